@@ -1,0 +1,61 @@
+// The desktop around the program: the notification-area icon, the coin sound,
+// opening a web address, and the clock with the user's time format.
+#pragma once
+
+#include "core/presentation.h"
+#include "platform/controls.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace duplora {
+
+// Mouse messages a notification-area icon reports, by their classic numbers.
+constexpr int WM_LBUTTONDOWN = 0x201;
+constexpr int WM_LBUTTONUP = 0x202;
+constexpr int WM_LBUTTONDBLCLK = 0x203;
+constexpr int WM_RBUTTONUP = 0x205;
+constexpr int WM_MBUTTONUP = 0x208;
+
+// One icon in the desktop's notification area.
+class TTrayIcon {
+public:
+    TTrayIcon();
+    ~TTrayIcon();
+    static bool Available(); // the desktop has a notification area
+    // Adds the icon (fails, changing nothing, if it is there already).
+    bool Add();
+    // Gives the added icon its picture and tip (fails if it is not there).
+    bool Modify(const std::string& iconAsset, const std::string& tip);
+    bool Delete();
+    bool Present() const;
+    // Mouse activity over the icon, as the mouse message numbers above.
+    std::function<void(int message)> OnMessage;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d_;
+};
+
+// Starts a sound by name and returns at once; a new request cuts off the one
+// still playing. The name is looked up in the current folder, then in the
+// installed data folder. A missing or broken file, or no sound server: nothing.
+void PlaySoundAsync(const std::string& name);
+
+// Hands a web address to the desktop's default browser without waiting.
+void OpenUrl(const std::string& url);
+
+// Local time of day as a fraction of a day.
+double LocalTimeOfDay();
+// Whole seconds since 1 January 1970.
+std::int64_t CalendarSeconds();
+// The user's long time format, from the LC_TIME locale.
+TimeFormat UserTimeFormat();
+// Derives the format from a strftime pattern such as "%H:%M:%S" or "%I:%M:%S %p".
+TimeFormat TimeFormatFromPattern(const std::string& pattern, const std::string& am,
+                                 const std::string& pm);
+
+} // namespace duplora

@@ -1,0 +1,169 @@
+// Windows, the application object, the pop-up menu, the screen-wide pointer
+// shape, timers and the message boxes.
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/types.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace duplora {
+
+enum class TFormStyle { fsNormal = 0, fsStayOnTop = 3 };
+enum class TBorderStyle { bsNone, bsToolWindow };
+
+// A one-bit outline of a window: width x height cells, row by row, nonzero inside.
+struct WindowMask {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> inside;
+    bool Inside(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               inside[static_cast<std::size_t>(y) * width + x] != 0;
+    }
+};
+
+struct TFormOptions {
+    std::string caption;
+    int left = 0, top = 0;               // ignored when centred
+    int clientWidth = 0, clientHeight = 0;
+    TBorderStyle border = TBorderStyle::bsNone;
+    TFormStyle style = TFormStyle::fsNormal;
+    bool centred = false;                // centred on the screen when first shown
+    TColor color = clBtnFace;
+    TFont font;
+};
+
+class TPopupMenu;
+
+// A top-level window. Its controls are made with the form as their parent.
+class TForm : public TWinParent {
+public:
+    explicit TForm(const TFormOptions& options);
+    ~TForm() override;
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
+
+    int Left() const;
+    int Top() const;
+    void SetLeft(int left); // moves the window at once; no limit keeps it on a screen
+    void SetTop(int top);
+    bool Visible() const;
+    void Show();            // visible and brought to the front
+    void Hide();
+    void Close();           // main window: ends the program; modal dialog: ends ShowModal
+    void ShowModal();       // returns once the dialog has been closed (OK, close box)
+    void Minimize();
+
+    TFormStyle FormStyle() const;
+    // Switching the style re-creates the platform window, which comes back without
+    // its outline; the window stays where it was and stays shown if it was.
+    void SetFormStyle(TFormStyle style);
+    // From now on only the pixels inside the mask belong to the window.
+    void SetMask(const WindowMask& mask);
+
+    // The window's right-button menu: after the release of the right button has
+    // been delivered to the control beneath (OnMouseUp), the menu opens at the pointer.
+    void SetPopupMenu(TPopupMenu* menu);
+
+    // Runs once per run of the program, the first time the window receives the
+    // focus after it has been shown (asked for when showing, so that it comes
+    // even without a window manager). Never again: not after a modal display,
+    // a restore, a hide and show, or a return from another application.
+    NotifyHandler OnActivate;
+
+    ParentImpl& parentImpl() override;
+    TColor Color() const override;
+
+    struct Impl;
+    Impl& impl() { return *d_; }
+
+private:
+    std::unique_ptr<Impl> d_;
+};
+
+struct TMenuItem {
+    std::string caption;  // "&Minimize"; "-" is a separator
+    NotifyHandler onClick; // runs after the menu has closed
+};
+
+class TPopupMenu {
+public:
+    explicit TPopupMenu(std::vector<TMenuItem> items);
+    ~TPopupMenu();
+    // Opens the menu with its top-left corner at the screen position.
+    void Popup(int screenX, int screenY);
+    const std::vector<TMenuItem>& Items() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d_;
+};
+
+// A periodic timer. Switching it on while on, or setting an unchanged interval,
+// does not restart its period; setting a different interval restarts it.
+class TTimer {
+public:
+    TTimer(int intervalMs, bool enabled);
+    ~TTimer();
+    TTimer(const TTimer&) = delete;
+    TTimer& operator=(const TTimer&) = delete;
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+    int Interval() const;
+    void SetInterval(int ms);
+    NotifyHandler OnTimer;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d_;
+};
+
+// The application object.
+class TApplication {
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication();
+    static TApplication& Instance();
+
+    void SetTitle(const std::string& title);
+    const std::string& Title() const;
+    // The first form made after this is the main window; Run shows it.
+    void SetMainForm(TForm* form);
+    TForm* MainForm() const;
+    // Shows the main window and dispatches events until Terminate; returns then.
+    // An exception escaping one event is shown in the exception box, and the
+    // loop goes on.
+    void Run();
+    void Terminate();           // the program ends once control is back in the loop
+    bool Terminated() const;
+    void Minimize();            // minimises the main window
+    void ShowException(const std::string& message);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d_;
+};
+
+// Sets the pointer shape for every window of the program until set again;
+// crDefault lets each control show its own shape.
+void SetScreenCursor(TCursor cursor);
+TCursor ScreenCursor();
+
+// A modal box titled with the application's title, no icon, one OK button.
+void ShowMessage(const std::string& text);
+
+// The text the exception box shows: a non-empty message whose last character
+// sorts after "." gains a full stop.
+std::string ExceptionText(const std::string& message);
+
+// The pointer's position on the screen; false when it cannot be read.
+bool GetCursorPos(int& x, int& y);
+
+} // namespace duplora

@@ -1,0 +1,31 @@
+// Decoding of the program's JPEG pictures through libjpeg, from memory, to RGB.
+// A damaged picture gives an error value; libjpeg never ends the program.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace duplora {
+
+enum class JpegStatus {
+    Ok,
+    Empty,        // no bytes
+    Corrupt,      // libjpeg reported an error
+    Truncated,    // the data ended early (libjpeg only warns)
+    Unsupported,  // not three-component colour (grayscale, CMYK ...)
+};
+
+struct JpegImage {
+    JpegStatus status = JpegStatus::Empty;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb; // width * height * 3, row by row
+    int warnings = 0;
+    std::string message;           // libjpeg's text for an error
+};
+
+JpegImage DecodeJpeg(const std::uint8_t* data, std::size_t size);
+
+} // namespace duplora
