@@ -1,0 +1,35 @@
+// The settings store on the desktop: the per-user QSettings of organisation
+// "Veltrano", application "Duplora", in its native form (on Linux the file
+// $XDG_CONFIG_HOME/Veltrano/Duplora.conf, on Windows the registry key
+// HKEY_CURRENT_USER\Software\Veltrano\Duplora). No Qt type in this header.
+#pragma once
+
+#include "settings/settings.h"
+
+#include <memory>
+#include <string>
+
+namespace duplora {
+
+class QSettingsStore : public KeyValueStore {
+  public:
+    QSettingsStore();
+    ~QSettingsStore() override;
+    QSettingsStore(const QSettingsStore&) = delete;
+    QSettingsStore& operator=(const QSettingsStore&) = delete;
+
+    bool OpenKey() override;
+    bool ValueExists(const std::string& name) override;
+    std::optional<std::int32_t> ReadInteger(const std::string& name) override;
+    void WriteInteger(const std::string& name, std::int32_t value) override;
+    bool CloseKey() override;
+
+    // Where the values are kept (a file name, or a registry path on Windows).
+    std::string Location() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace duplora
