@@ -11,10 +11,11 @@ namespace duplora {
 
 enum class JpegStatus {
     Ok,
-    Empty,        // no bytes
-    Corrupt,      // libjpeg reported an error
-    Truncated,    // the data ended early (libjpeg only warns)
-    Unsupported,  // not three-component colour (grayscale, CMYK ...)
+    Empty,       // no bytes
+    Corrupt,     // libjpeg reported an error
+    Truncated,   // the data ended early (libjpeg only warns); cut after the
+                 // header, the picture is kept with libjpeg's filling
+    Unsupported, // not three-component colour (grayscale, CMYK ...), or too large
 };
 
 struct JpegImage {
@@ -22,8 +23,8 @@ struct JpegImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgb; // width * height * 3, row by row
-    int warnings = 0;
-    std::string message;           // libjpeg's text for an error
+    int warnings = 0;              // libjpeg's corrupt-data warnings
+    std::string message;           // libjpeg's text for the error, else its first warning
 };
 
 JpegImage DecodeJpeg(const std::uint8_t* data, std::size_t size);

@@ -1,0 +1,172 @@
+// Decoding of the skin and banner pictures with libjpeg, from memory, to RGB.
+//
+// libjpeg reports a fatal error by calling error_exit, which must not return.
+// Ours jumps back with longjmp to the function that called into libjpeg. Only
+// plain C data lives in the frames between setjmp and longjmp: the two calls
+// into libjpeg (header, then pixels) sit in small functions whose locals have
+// no destructors, and the C++ objects (the result and its pixel vector) belong
+// to the caller, outside the jump.
+#include "platform/jpeg.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <jpeglib.h> // after <cstdio>: it needs FILE and size_t
+
+#include <jerror.h>
+
+namespace duplora {
+
+namespace {
+
+// Larger pictures are refused before any pixel memory is taken: a damaged
+// header may claim up to 65500 x 65500 pixels.
+constexpr long long kMaxPixels = 8192LL * 8192LL;
+
+struct ErrorManager {
+    jpeg_error_mgr pub; // first member: libjpeg hands us a pointer to it
+    std::jmp_buf jump;
+    bool sawEndOfData; // the source ran dry and libjpeg made up an end marker
+    char firstWarning[JMSG_LENGTH_MAX];
+    char error[JMSG_LENGTH_MAX];
+};
+
+ErrorManager* Manager(j_common_ptr cinfo) {
+    return reinterpret_cast<ErrorManager*>(cinfo->err);
+}
+
+extern "C" void ErrorExit(j_common_ptr cinfo) {
+    ErrorManager* manager = Manager(cinfo);
+    cinfo->err->format_message(cinfo, manager->error);
+    std::longjmp(manager->jump, 1);
+}
+
+// libjpeg's own version prints to stderr; the caller gets the text instead.
+extern "C" void OutputMessage(j_common_ptr) {}
+
+extern "C" void EmitMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0) {
+        return; // trace messages
+    }
+    ErrorManager* manager = Manager(cinfo);
+    if (cinfo->err->num_warnings == 0) {
+        cinfo->err->format_message(cinfo, manager->firstWarning);
+    }
+    ++cinfo->err->num_warnings;
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF) {
+        manager->sawEndOfData = true;
+    }
+}
+
+// Everything libjpeg needs for one picture; trivially destructible.
+struct Decoder {
+    jpeg_decompress_struct cinfo;
+    ErrorManager errors;
+    bool created;
+};
+
+void InitDecoder(Decoder& d) {
+    std::memset(&d, 0, sizeof d);
+    d.cinfo.err = jpeg_std_error(&d.errors.pub);
+    d.errors.pub.error_exit = ErrorExit;
+    d.errors.pub.output_message = OutputMessage;
+    d.errors.pub.emit_message = EmitMessage;
+}
+
+// Reads the header from memory. False when libjpeg gave up.
+bool ReadHeader(Decoder& d, const std::uint8_t* data, std::size_t size) {
+    if (setjmp(d.errors.jump) != 0) {
+        return false;
+    }
+    jpeg_create_decompress(&d.cinfo);
+    d.created = true;
+    jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&d.cinfo, TRUE);
+    return true;
+}
+
+// Decodes every row as RGB into rgb, which holds width * height * 3 bytes.
+// Progressive pictures are assembled by libjpeg before the first row comes.
+bool ReadPixels(Decoder& d, std::uint8_t* rgb) {
+    if (setjmp(d.errors.jump) != 0) {
+        return false;
+    }
+    d.cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&d.cinfo);
+    const std::size_t stride = static_cast<std::size_t>(d.cinfo.output_width) * 3;
+    while (d.cinfo.output_scanline < d.cinfo.output_height) {
+        JSAMPROW row = rgb + static_cast<std::size_t>(d.cinfo.output_scanline) * stride;
+        jpeg_read_scanlines(&d.cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&d.cinfo);
+    return true;
+}
+
+// Frees libjpeg's memory (this never reports an error).
+void Destroy(Decoder& d) {
+    if (d.created) {
+        jpeg_destroy_decompress(&d.cinfo);
+        d.created = false;
+    }
+}
+
+} // namespace
+
+JpegImage DecodeJpeg(const std::uint8_t* data, std::size_t size) {
+    JpegImage image;
+    if (data == nullptr || size == 0) {
+        image.status = JpegStatus::Empty;
+        image.message = "no picture data";
+        return image;
+    }
+
+    // On the heap: libjpeg keeps pointers into it, and the caller's frame
+    // (which owns this pointer) is never crossed by a jump.
+    const auto d = std::make_unique<Decoder>();
+    InitDecoder(*d);
+
+    const auto finish = [&](JpegStatus status, const char* message) {
+        image.status = status;
+        image.warnings = static_cast<int>(d->errors.pub.num_warnings);
+        image.message = message;
+        Destroy(*d);
+        return std::move(image);
+    };
+    const auto failed = [&]() {
+        // A source that ran dry makes libjpeg invent an end marker; whatever
+        // error follows is then a consequence of the cut.
+        return finish(d->errors.sawEndOfData ? JpegStatus::Truncated : JpegStatus::Corrupt,
+                      d->errors.error);
+    };
+
+    if (!ReadHeader(*d, data, size)) {
+        return failed();
+    }
+    const jpeg_decompress_struct& c = d->cinfo;
+    const bool colour =
+        c.num_components == 3 && (c.jpeg_color_space == JCS_YCbCr || c.jpeg_color_space == JCS_RGB);
+    if (!colour) {
+        return finish(JpegStatus::Unsupported, "not a three-component colour picture");
+    }
+    if (c.image_width == 0 || c.image_height == 0 ||
+        static_cast<long long>(c.image_width) * c.image_height > kMaxPixels) {
+        return finish(JpegStatus::Unsupported, "picture too large");
+    }
+
+    image.width = static_cast<int>(c.image_width);
+    image.height = static_cast<int>(c.image_height);
+    image.rgb.assign(static_cast<std::size_t>(image.width) * image.height * 3, 0);
+    if (!ReadPixels(*d, image.rgb.data())) {
+        image.width = image.height = 0;
+        image.rgb.clear();
+        return failed();
+    }
+    if (d->errors.sawEndOfData) {
+        return finish(JpegStatus::Truncated, d->errors.firstWarning);
+    }
+    return finish(JpegStatus::Ok, d->errors.firstWarning);
+}
+
+} // namespace duplora
