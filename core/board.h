@@ -1,0 +1,42 @@
+// The board of 6 columns by 5 rows, the game state, dealing a new game and the
+// pseudo-random generator used by the deal.
+#pragma once
+
+#include "core/coin.h"
+
+#include <array>
+#include <cstdint>
+
+namespace duplora {
+
+constexpr std::int32_t kColumns = 6;
+constexpr std::int32_t kRows = 5;
+constexpr std::int32_t kCellSize = 35; // cell (c, r) has its pixel origin at (35c, 35r)
+constexpr std::int32_t kPictures = 15;
+
+// Board[column][row]: column 0 to 5 from the left, row 0 to 4 from the top.
+extern std::array<std::array<TCoin, kRows>, kColumns> Board;
+
+// Game state, reset by NewGame (all zero before the first one).
+extern std::int32_t turnedCount; // coins turned face up in the current turn
+extern TCoin* firstCoin;         // the cell turned first in the current turn
+extern std::int32_t firstX;      // pixel origin of the most recent first coin
+extern std::int32_t firstY;
+extern std::int32_t pairsLeft;       // pairs still on the board
+extern std::uint8_t mismatchPending; // an unequal pair is up and waits to turn back
+extern double startTime;             // time of day (day fraction) of the deal
+
+// The generator's 64-bit state, used by nothing but ShuffleBoard.
+extern std::uint64_t randomState;
+
+// Draws 30 coin backs, resets the game state, notes the start time and deals.
+void NewGame();
+// Seeds the generator and gives each picture number to exactly two cells.
+// Draws nothing and leaves the presence flags alone.
+void ShuffleBoard();
+// Seeds the generator from the calendar clock, taken as an unsigned 32-bit number.
+void SeedRandom();
+// A number in 0 .. n - 1 from the generator; 0 without using it when n is 0.
+std::int32_t RandomBelow(std::int32_t n);
+
+} // namespace duplora

@@ -1,0 +1,176 @@
+// The generator, the deal and the state a new game leaves.
+#include "fake_presentation.h"
+
+#include <climits>
+
+namespace {
+
+using namespace duplora;
+using fake::CoreTest;
+
+using Grid = std::array<std::array<std::int32_t, 6>, 5>; // [row][column]
+
+Grid DealtPictures() {
+    Grid g{};
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            g[row][column] = Board[column][row].pictureNo;
+        }
+    }
+    return g;
+}
+
+// The generator's state after `steps` steps from `seed`, worked out here on its own.
+std::uint64_t StateAfter(std::uint64_t seed, int steps) {
+    for (int i = 0; i < steps; ++i) {
+        seed = seed * 1486058704437ULL + 1;
+    }
+    return seed;
+}
+
+std::vector<std::int32_t> Values(std::int64_t calendarSeconds, fake::FakePresentation& ui, int n) {
+    ui.calendarSeconds = calendarSeconds;
+    SeedRandom();
+    std::vector<std::int32_t> v;
+    for (int i = 0; i < n; ++i) {
+        v.push_back(RandomBelow(INT32_MAX));
+    }
+    return v;
+}
+
+using GeneratorTest = CoreTest;
+
+TEST_F(GeneratorTest, FirstValuesOfSmallSeeds) {
+    EXPECT_EQ(Values(0, ui, 4), (std::vector<std::int32_t>{0, 346, 13854878, 1621890440}));
+    // 1 is the state that the seed 0 reaches after one step.
+    EXPECT_EQ(Values(1, ui, 3), (std::vector<std::int32_t>{346, 13854878, 1621890440}));
+    // Only the low 32 bits of the clock seed the generator.
+    EXPECT_EQ(Values((std::int64_t{1} << 32) + 1, ui, 3), Values(1, ui, 3));
+    EXPECT_EQ(Values(0xFFFFFFFFLL, ui, 1), Values((std::int64_t{7} << 32) | 0xFFFFFFFFLL, ui, 1));
+}
+
+TEST_F(GeneratorTest, RandomBelowZeroAndOne) {
+    struct Case {
+        std::int32_t n;
+        std::int32_t result;
+        std::uint64_t stateAfter; // from state 0
+    };
+    for (const Case c : {Case{0, 0, 0}, Case{1, 0, 1}, Case{400, 0, 1}}) {
+        SCOPED_TRACE(c.n);
+        randomState = 0;
+        EXPECT_EQ(RandomBelow(c.n), c.result);
+        EXPECT_EQ(randomState, c.stateAfter);
+    }
+    randomState = 1; // the next value is 346
+    EXPECT_EQ(RandomBelow(100), 46);
+}
+
+using DealTest = CoreTest;
+
+TEST_F(DealTest, DealsOfKnownSeeds) {
+    struct Case {
+        std::int64_t seed;
+        int draws;
+        Grid pictures;
+    };
+    const Case cases[] = {
+        {1,
+         77,
+         {{{1, 8, 5, 6, 4, 3},
+           {2, 6, 11, 1, 12, 3},
+           {4, 12, 0, 9, 9, 13},
+           {2, 14, 10, 0, 8, 14},
+           {7, 13, 11, 5, 10, 7}}}},
+        {0,
+         78,
+         {{{0, 1, 8, 5, 6, 4},
+           {3, 2, 6, 11, 1, 12},
+           {3, 4, 12, 0, 9, 9},
+           {13, 2, 14, 10, 8, 14},
+           {7, 13, 11, 5, 10, 7}}}},
+    };
+    pictures.CreateAll();
+    Board[2][3].present = 1; // the deal leaves presence alone
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        ui.calendarSeconds = c.seed;
+        randomState = 12345; // whatever was left by the last deal
+        ShuffleBoard();
+        EXPECT_EQ(DealtPictures(), c.pictures);
+        EXPECT_EQ(randomState, StateAfter(c.seed, c.draws));
+    }
+    EXPECT_TRUE(ui.log.empty()) << "the deal draws nothing";
+    EXPECT_EQ(Board[2][3].present, 1);
+    EXPECT_EQ(Board[3][3].present, 0);
+}
+
+TEST_F(DealTest, EveryPictureOnExactlyTwoCells) {
+    for (std::int64_t seed : {2LL, 977LL, 1700000000LL, 4294967295LL}) {
+        SCOPED_TRACE(seed);
+        ui.calendarSeconds = seed;
+        ShuffleBoard();
+        std::array<int, 15> count{};
+        for (const auto& column : Board) {
+            for (const TCoin& cell : column) {
+                ASSERT_GE(cell.pictureNo, 0);
+                ASSERT_LT(cell.pictureNo, 15);
+                ++count[cell.pictureNo];
+            }
+        }
+        EXPECT_EQ(count, (std::array<int, 15>{2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}));
+    }
+}
+
+TEST_F(DealTest, NewGameResetsTheTurnAndDrawsThirtyBacks) {
+    pictures.CreateAll();
+    // A game in the middle of things.
+    Board[1][1].present = 0;
+    Board[4][2].present = 0;
+    turnedCount = 1;
+    firstCoin = &Board[2][2];
+    firstX = 70;
+    firstY = 70;
+    pairsLeft = 3;
+    mismatchPending = 1;
+    startTime = 0.1;
+    flipX = 35;
+    flipY = 140;
+    flipStep = 2;
+    unflipStep = 1;
+    pairFirstX = 105;
+    pairSecondY = 35;
+    ui.timeOfDay = 0.75;
+    ui.calendarSeconds = 1;
+
+    NewGame();
+
+    std::vector<std::string> expected{"vanish off"};
+    for (int y = 0; y < 175; y += 35) {
+        for (int x = 0; x < 210; x += 35) {
+            expected.push_back("ficha@" + std::to_string(x) + "," + std::to_string(y));
+        }
+    }
+    EXPECT_EQ(ui.log, expected);
+    for (const auto& column : Board) {
+        for (const TCoin& cell : column) {
+            EXPECT_EQ(cell.present, 1);
+        }
+    }
+    EXPECT_EQ(turnedCount, 0);
+    EXPECT_EQ(firstCoin, nullptr);
+    EXPECT_EQ(firstX, -1);
+    EXPECT_EQ(firstY, -1);
+    EXPECT_EQ(pairsLeft, 15);
+    EXPECT_EQ(mismatchPending, 0);
+    EXPECT_EQ(startTime, 0.75);
+    EXPECT_EQ(DealtPictures()[0], (std::array<std::int32_t, 6>{1, 8, 5, 6, 4, 3}));
+    // The flip and the un-flip keep their state.
+    EXPECT_EQ(flipX, 35);
+    EXPECT_EQ(flipY, 140);
+    EXPECT_EQ(flipStep, 2);
+    EXPECT_EQ(unflipStep, 1);
+    EXPECT_EQ(pairFirstX, 105);
+    EXPECT_EQ(pairSecondY, 35);
+}
+
+} // namespace
