@@ -1,0 +1,158 @@
+#include "ui/rules/outline.h"
+#include "ui/rules/zones.h"
+
+#include <gtest/gtest.h>
+
+#include <queue>
+
+using namespace duplora::rules;
+
+namespace {
+
+class OutlineTest : public testing::Test {
+  protected:
+    Mask outline = WindowOutline();
+};
+
+TEST_F(OutlineTest, PointsInsideAndOutside) {
+    ASSERT_EQ(outline.width, 261);
+    ASSERT_EQ(outline.height, 321);
+    const OutlinePoint inside[] = {{130, 1}, {1, 30}, {259, 30}, {20, 300}, {240, 300}, {130, 319}};
+    const OutlinePoint outside[] = {{0, 0},    {130, 0}, {5, 5},     {0, 30},
+                                    {260, 30}, {5, 300}, {250, 300}, {130, 320}};
+    for (const OutlinePoint& p : inside) {
+        EXPECT_TRUE(outline.Inside(p.x, p.y)) << "(" << p.x << ", " << p.y << ")";
+    }
+    for (const OutlinePoint& p : outside) {
+        EXPECT_FALSE(outline.Inside(p.x, p.y)) << "(" << p.x << ", " << p.y << ")";
+    }
+}
+
+TEST_F(OutlineTest, EdgesOfTheClientAreaAreOutside) {
+    for (int x = 0; x < 261; ++x) {
+        EXPECT_FALSE(outline.Inside(x, 0)) << x;
+        EXPECT_FALSE(outline.Inside(x, 320)) << x;
+    }
+    for (int y = 0; y < 321; ++y) {
+        EXPECT_FALSE(outline.Inside(0, y)) << y;
+        EXPECT_FALSE(outline.Inside(260, y)) << y;
+    }
+}
+
+// Where no corner or slanted edge is near, a row of the outline is one run
+// with known ends.
+TEST_F(OutlineTest, StraightRowsSpanTheirShapes) {
+    struct Row {
+        int y;
+        int first;
+        int last;
+    };
+    const Row rows[] = {
+        {8, 9, 250},  // upper bar alone
+        {12, 9, 250}, // upper bar alone, just above the lower bar
+        {30, 1, 259}, // lower bar
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "row " << row.y);
+        for (int x = 0; x < 261; ++x) {
+            EXPECT_EQ(outline.Inside(x, row.y), x >= row.first && x <= row.last) << "x " << x;
+        }
+    }
+}
+
+TEST_F(OutlineTest, IsOneConnectedArea) {
+    std::vector<char> seen(outline.pixels.size(), 0);
+    std::queue<OutlinePoint> todo;
+    todo.push({130, 1});
+    seen[130 + 1 * 261] = 1;
+    std::size_t reached = 0;
+    while (!todo.empty()) {
+        const OutlinePoint p = todo.front();
+        todo.pop();
+        ++reached;
+        const OutlinePoint next[] = {
+            {p.x + 1, p.y}, {p.x - 1, p.y}, {p.x, p.y + 1}, {p.x, p.y - 1}};
+        for (const OutlinePoint& n : next) {
+            if (outline.Inside(n.x, n.y) && !seen[n.y * 261 + n.x]) {
+                seen[n.y * 261 + n.x] = 1;
+                todo.push(n);
+            }
+        }
+    }
+    std::size_t inside = 0;
+    for (std::uint8_t v : outline.pixels) {
+        inside += v != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(reached, inside);
+}
+
+TEST_F(OutlineTest, DragStripAndButtonsLieWhollyInside) {
+    for (const ZoneInfo& zone : kZones) {
+        for (int y = zone.yFrom; y <= zone.yTo; ++y) {
+            for (int x = zone.xFrom; x <= zone.xTo; ++x) {
+                ASSERT_TRUE(outline.Inside(x, y))
+                    << "zone " << static_cast<int>(zone.zone) << " at (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
+TEST(RoundRect, RightAndBottomAreExclusive) {
+    Mask mask(12, 12);
+    AddRoundRect(mask, 2, 3, 7, 9, 0, 0);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            EXPECT_EQ(mask.Inside(x, y), x >= 2 && x < 7 && y >= 3 && y < 9)
+                << "(" << x << ", " << y << ")";
+        }
+    }
+}
+
+TEST(RoundRect, CornersAreCutByQuarterEllipses) {
+    Mask mask(30, 30);
+    AddRoundRect(mask, 0, 0, 30, 30, 20, 20);
+    // The four corner pixels go, the middles of the four sides stay, and the
+    // cut is symmetric.
+    EXPECT_FALSE(mask.Inside(0, 0));
+    EXPECT_FALSE(mask.Inside(29, 0));
+    EXPECT_FALSE(mask.Inside(0, 29));
+    EXPECT_FALSE(mask.Inside(29, 29));
+    EXPECT_TRUE(mask.Inside(15, 0));
+    EXPECT_TRUE(mask.Inside(0, 15));
+    EXPECT_TRUE(mask.Inside(29, 15));
+    EXPECT_TRUE(mask.Inside(15, 29));
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            ASSERT_EQ(mask.Inside(x, y), mask.Inside(29 - x, y));
+            ASSERT_EQ(mask.Inside(x, y), mask.Inside(x, 29 - y));
+        }
+    }
+    // A 45-degree point of the corner circle (radius 10 about (10, 10)) lies at
+    // about (2.9, 2.9): pixel (3, 3) is inside, pixel (2, 2) is not.
+    EXPECT_TRUE(mask.Inside(3, 3));
+    EXPECT_FALSE(mask.Inside(2, 2));
+}
+
+// A five-pointed star drawn in one stroke: its centre winds twice, so the
+// non-zero rule fills it where the even-odd rule would leave a hole.
+TEST(Polygon, FillsByNonZeroWinding) {
+    Mask mask(41, 41);
+    AddPolygon(mask, {{20, 0}, {32, 40}, {0, 14}, {40, 14}, {8, 40}});
+    EXPECT_TRUE(mask.Inside(20, 22));
+    EXPECT_TRUE(mask.Inside(20, 5));
+    EXPECT_FALSE(mask.Inside(2, 2));
+    EXPECT_FALSE(mask.Inside(20, 39));
+}
+
+TEST(Polygon, BottomEdgeIsExcluded) {
+    Mask mask(10, 10);
+    AddPolygon(mask, {{2, 2}, {8, 2}, {8, 6}, {2, 6}});
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            EXPECT_EQ(mask.Inside(x, y), x >= 2 && x < 8 && y >= 2 && y < 6)
+                << "(" << x << ", " << y << ")";
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+#include "ui/rules/outline.h"
+
+#include <algorithm>
+
+namespace duplora::rules {
+
+bool Mask::Inside(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) {
+        return false;
+    }
+    return pixels[static_cast<std::size_t>(y) * width + x] != 0;
+}
+
+void Mask::Set(int x, int y) {
+    if (x >= 0 && y >= 0 && x < width && y < height) {
+        pixels[static_cast<std::size_t>(y) * width + x] = 1;
+    }
+}
+
+void AddRoundRect(Mask& mask, int left, int top, int right, int bottom, int ellipseWidth,
+                  int ellipseHeight) {
+    if (right <= left || bottom <= top) {
+        return;
+    }
+    // An ellipse larger than the rectangle is cut down to it.
+    const double rx = std::min(ellipseWidth, right - left) / 2.0;
+    const double ry = std::min(ellipseHeight, bottom - top) / 2.0;
+    for (int y = top; y < bottom; ++y) {
+        const double py = y + 0.5;
+        double cy = py;
+        if (py < top + ry) {
+            cy = top + ry;
+        } else if (py > bottom - ry) {
+            cy = bottom - ry;
+        }
+        for (int x = left; x < right; ++x) {
+            const double px = x + 0.5;
+            double cx = px;
+            if (px < left + rx) {
+                cx = left + rx;
+            } else if (px > right - rx) {
+                cx = right - rx;
+            }
+            // Outside the corner squares cx == px or cy == py, and the test
+            // below passes; inside one it is the quarter ellipse.
+            const double dx = rx > 0 ? (px - cx) / rx : 0.0;
+            const double dy = ry > 0 ? (py - cy) / ry : 0.0;
+            if (dx * dx + dy * dy <= 1.0) {
+                mask.Set(x, y);
+            }
+        }
+    }
+}
+
+void AddPolygon(Mask& mask, const std::vector<OutlinePoint>& points) {
+    const std::size_t count = points.size();
+    if (count < 3) {
+        return;
+    }
+    for (int y = 0; y < mask.height; ++y) {
+        const double py = y + 0.5;
+        for (int x = 0; x < mask.width; ++x) {
+            const double px = x + 0.5;
+            // Winding number of the pixel centre: edges crossing the ray to
+            // its right, upward ones counted +1 and downward ones -1.
+            int winding = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                const OutlinePoint& a = points[i];
+                const OutlinePoint& b = points[(i + 1) % count];
+                if (a.y == b.y) {
+                    continue;
+                }
+                const bool upward = a.y < b.y;
+                const double y0 = upward ? a.y : b.y;
+                const double y1 = upward ? b.y : a.y;
+                if (py < y0 || py >= y1) {
+                    continue;
+                }
+                const double crossX =
+                    a.x + (py - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y);
+                if (crossX > px) {
+                    winding += upward ? 1 : -1;
+                }
+            }
+            if (winding != 0) {
+                mask.Set(x, y);
+            }
+        }
+    }
+}
+
+Mask WindowOutline() {
+    Mask outline(kOutlineWidth, kOutlineHeight);
+    AddRoundRect(outline, 1, 13, 260, 44, 20, 20);                    // lower bar
+    AddRoundRect(outline, 9, 1, 251, 40, 10, 10);                     // upper bar
+    AddPolygon(outline, {{258, 35}, {2, 35}, {15, 320}, {246, 320}}); // body
+    return outline;
+}
+
+} // namespace duplora::rules
