@@ -41,9 +41,14 @@ private:
 };
 
 // Starts a sound by name and returns at once; a new request cuts off the one
-// still playing. The name is looked up in the current folder, then in the
-// installed data folder. A missing or broken file, or no sound server: nothing.
+// still playing. The name ("vira.wav") is first an event of the user's sound
+// theme ("vira"), else the file SoundFilePath finds. A missing or broken file,
+// or no sound device: nothing happens and nothing is reported.
 void PlaySoundAsync(const std::string& name);
+// The file a sound name stands for: the name itself when absolute, else the
+// first copy in the current folder, the installed data folder or the folder
+// of the running program; empty when there is none.
+std::string SoundFilePath(const std::string& name);
 
 // Hands a web address to the desktop's default browser without waiting.
 void OpenUrl(const std::string& url);
