@@ -1,0 +1,293 @@
+// The desktop settings store against a private configuration folder: the test
+// program points XDG_CONFIG_HOME at a fresh temporary folder before QSettings
+// first looks for it.
+#include "platform/settings_store.h"
+#include "settings/settings.h"
+#include "tests/settings/fake_target.h"
+
+#include <QSettings>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace duplora;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path& ConfigHome() {
+    static const fs::path home = [] {
+        std::string pattern = (fs::temp_directory_path() / "duplora-store-XXXXXX").string();
+        const char* made = mkdtemp(pattern.data());
+        if (!made) {
+            std::abort();
+        }
+        setenv("XDG_CONFIG_HOME", made, 1);
+        return fs::path(made);
+    }();
+    return home;
+}
+
+// Set before any test runs, and so before QSettings reads the environment;
+// removed when the program ends.
+const fs::path& kConfigHome = ConfigHome();
+struct RemoveConfigHome {
+    ~RemoveConfigHome() {
+        std::error_code ignored;
+        fs::remove_all(kConfigHome, ignored);
+    }
+} removeConfigHome;
+
+const char* const kNames[] = {kAppLeft, kAppTop,       kAlwaysOnTop, kIconOnTray,
+                              kSound,   kThemeDefault, kThemeColors};
+
+class SettingsStoreTest : public testing::Test {
+  protected:
+    fs::path folder = kConfigHome / "Veltrano";
+    fs::path file = folder / "Duplora.conf";
+
+    void SetUp() override { fs::remove_all(folder); }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // Writes a settings file by hand. QSettings keeps a parsed copy of a file
+    // it has read and trusts it while the file's size and time are unchanged,
+    // so each hand-written file gets a time of its own, in the past.
+    void WriteRaw(const std::string& bytes) {
+        static int written = 0;
+        fs::create_directories(folder);
+        std::ofstream(file, std::ios::binary) << bytes;
+        ++written;
+        fs::last_write_time(file,
+                            fs::file_time_type::clock::now() - std::chrono::hours(24 * written));
+    }
+
+    // The seven values as a fresh reader of the file sees them; nullopt where a
+    // value is missing or is not an integer.
+    static std::vector<std::optional<int>> ReadFile(const fs::path& path) {
+        // A copy under a new name, so no parsed copy of an earlier read is used.
+        static int copies = 0;
+        const fs::path copy = kConfigHome / ("copy-" + std::to_string(++copies) + ".conf");
+        fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
+        QSettings settings(QString::fromStdString(copy.string()), QSettings::IniFormat);
+        std::vector<std::optional<int>> values;
+        for (const char* name : kNames) {
+            bool ok = false;
+            const int v = settings.value(name).toString().toInt(&ok);
+            values.push_back(ok ? std::optional<int>(v) : std::nullopt);
+        }
+        fs::remove(copy);
+        return values;
+    }
+};
+
+TEST_F(SettingsStoreTest, LivesInTheUserConfigurationFolder) {
+    QSettingsStore store;
+    EXPECT_EQ(fs::path(store.Location()), file);
+}
+
+TEST_F(SettingsStoreTest, NoFileAppliesNothingAndTheFirstSaveWritesAllSeven) {
+    QSettingsStore store;
+    FakeTarget target;
+    const auto before = target.State();
+    LoadSettings(store, target);
+    EXPECT_EQ(target.State(), before);
+    EXPECT_TRUE(target.events.empty());
+    EXPECT_TRUE(fs::is_directory(folder)); // the key is made by the load
+
+    target.left = -2000;
+    target.sound = false;
+    SaveSettings(store, target);
+    EXPECT_TRUE(target.events.empty());
+    EXPECT_EQ(ReadFile(file), (std::vector<std::optional<int>>{-2000, 128, 1, 1, 0, 1, 0}));
+}
+
+TEST_F(SettingsStoreTest, FlagsOfFiveReadAsSetAndAreWrittenBackAsOne) {
+    WriteRaw("[General]\nAlways%20On%20Top=5\nIcon%20On%20Tray=5\nSound=5\n");
+    QSettingsStore store;
+    FakeTarget target;
+    target.always = false;
+    target.tray = false;
+    target.trayIconOn = false;
+    target.sound = false;
+    LoadSettings(store, target);
+    EXPECT_TRUE(target.always);
+    EXPECT_TRUE(target.tray);
+    EXPECT_TRUE(target.trayIconOn);
+    EXPECT_TRUE(target.sound);
+    EXPECT_EQ(target.alwaysClicks, 1);
+    SaveSettings(store, target);
+    EXPECT_EQ(ReadFile(file), (std::vector<std::optional<int>>{232, 128, 1, 1, 1, 1, 0}));
+}
+
+TEST_F(SettingsStoreTest, BothThemesSetChoosesColors) {
+    WriteRaw("[General]\nTheme%20Default=1\nTheme%20Colors=1\n");
+    QSettingsStore store;
+    FakeTarget target;
+    LoadSettings(store, target);
+    EXPECT_FALSE(target.rdDefault);
+    EXPECT_TRUE(target.rdColors);
+}
+
+TEST_F(SettingsStoreTest, DamagedValuesAreSkippedAndTheNextSaveMendsThem) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::int32_t top; // expected after the load
+    } cases[] = {
+        {"text value", "[General]\nApp%20Left=abc\nApp%20Top=77\nSound=\n", 77},
+        {"broken section", "[General\nApp%20Top=70\n[x]\nno equals sign\n", 70},
+        {"random bytes", "", 128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = c.bytes;
+        if (bytes.empty()) {
+            std::mt19937 random(1234);
+            for (int i = 0; i < 400; ++i) {
+                bytes += static_cast<char>(random() & 0xff);
+            }
+        }
+        WriteRaw(bytes);
+        QSettingsStore store;
+        FakeTarget target;
+        LoadSettings(store, target);
+        EXPECT_EQ(target.left, 232);
+        EXPECT_EQ(target.top, c.top);
+        EXPECT_TRUE(target.sound);
+        EXPECT_TRUE(target.events.empty() || target.events == std::vector<std::string>{"top"});
+
+        // The save meets the damage afresh, as when the file was changed while
+        // the program ran.
+        WriteRaw(bytes);
+        target.left = 10;
+        SaveSettings(store, target);
+        EXPECT_TRUE(target.events.empty() || target.events == std::vector<std::string>{"top"});
+        EXPECT_EQ(ReadFile(file), (std::vector<std::optional<int>>{10, c.top, 1, 1, 1, 1, 0}));
+        fs::remove_all(folder);
+    }
+}
+
+TEST_F(SettingsStoreTest, SaveReplacesTheFileInsteadOfRewritingIt) {
+    QSettingsStore store;
+    FakeTarget target;
+    SaveSettings(store, target);
+    struct stat first {};
+    ASSERT_EQ(stat(file.c_str(), &first), 0);
+    target.left = 300;
+    SaveSettings(store, target);
+    struct stat second {};
+    ASSERT_EQ(stat(file.c_str(), &second), 0);
+    EXPECT_NE(first.st_ino, second.st_ino);
+    EXPECT_EQ(ReadFile(file)[0], 300);
+}
+
+// Tests run as root, where permission bits stop nothing: the store is made
+// impossible by a regular file where its folder should be, or a folder where
+// its file should be.
+TEST_F(SettingsStoreTest, StoreThatCannotBeOpenedIsReportedAndLeftAlone) {
+    const std::vector<std::string> failure = {"message Error reading / writing on Windows Registry",
+                                              "terminate"};
+    for (bool folderIsAFile : {true, false}) {
+        SCOPED_TRACE(folderIsAFile ? "folder is a file" : "file is a folder");
+        fs::remove_all(folder);
+        if (folderIsAFile) {
+            std::ofstream(folder) << "not a folder";
+        } else {
+            fs::create_directories(file);
+        }
+        for (bool saving : {false, true}) {
+            QSettingsStore store;
+            FakeTarget target;
+            const auto before = target.State();
+            if (saving) {
+                SaveSettings(store, target);
+            } else {
+                LoadSettings(store, target);
+            }
+            EXPECT_EQ(target.State(), before);
+            EXPECT_EQ(target.events, failure);
+        }
+        EXPECT_EQ(folderIsAFile, fs::is_regular_file(folder));
+        EXPECT_EQ(!folderIsAFile, fs::is_directory(file));
+    }
+}
+
+TEST_F(SettingsStoreTest, WriteThatFailsAfterTheOpeningIsReported) {
+    QSettingsStore store;
+    ASSERT_TRUE(store.OpenKey());
+    store.WriteInteger(kAppLeft, 5);
+    // The folder goes away and a file takes its place before the values reach it.
+    fs::remove_all(folder);
+    std::ofstream(folder) << "not a folder";
+    EXPECT_FALSE(store.CloseKey());
+}
+
+// A program killed while saving leaves a whole file: every moment of a kill
+// finds seven integers from one and the same save.
+TEST_F(SettingsStoreTest, KilledWhileSavingLeavesAWholeFile) {
+    {
+        QSettingsStore store;
+        FakeTarget target;
+        target.left = 0;
+        target.top = 0;
+        SaveSettings(store, target);
+    }
+    std::mt19937 random(42);
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            QSettingsStore store;
+            FakeTarget target;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            for (int i = 1; std::chrono::steady_clock::now() < end; ++i) {
+                // Values of different lengths, all derived from i.
+                target.left = i * 7919;
+                target.top = -target.left;
+                target.always = i % 2 == 0;
+                target.sound = i % 3 == 0;
+                target.rdDefault = i % 2 == 1;
+                target.rdColors = !target.rdDefault;
+                SaveSettings(store, target);
+                if (!target.events.empty()) {
+                    _exit(3);
+                }
+            }
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped on its own";
+
+        const auto values = ReadFile(file);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            ASSERT_TRUE(values[i].has_value()) << "round " << round << ", value " << kNames[i];
+        }
+        const int left = *values[0];
+        ASSERT_EQ(*values[1], -left) << "round " << round;
+        if (left != 0) {
+            const int i = left / 7919;
+            ASSERT_EQ(left, i * 7919) << "round " << round;
+            EXPECT_EQ(*values[2], i % 2 == 0 ? 1 : 0);
+            EXPECT_EQ(*values[4], i % 3 == 0 ? 1 : 0);
+            EXPECT_EQ(*values[5], i % 2 == 1 ? 1 : 0);
+            EXPECT_EQ(*values[6], i % 2 == 1 ? 0 : 1);
+        }
+    }
+}
+
+} // namespace
