@@ -1,0 +1,535 @@
+// Windows, the application object, the pop-up menu, timers, the screen-wide
+// pointer shape and the message boxes, over Qt widgets.
+#include "platform/forms.h"
+
+#include "platform/qt_impl.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QEventLoop>
+#include <QFile>
+#include <QIcon>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+#include <stdexcept>
+#include <utility>
+
+namespace duplora {
+
+namespace {
+
+TApplication* gApp = nullptr;
+TCursor gCursor = crDefault;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QString AppTitle() { return gApp ? Q(gApp->Title()) : QString(); }
+
+bool IsMainForm(const TForm* form) { return gApp && gApp->MainForm() == form; }
+
+// Every event is delivered under a guard: an exception that escapes one is shown
+// in the exception box and the loop goes on. (The controls also guard each
+// handler of the windows themselves, so no exception crosses Qt's own code.)
+class GuardedApplication : public QApplication {
+public:
+    GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            ReportException(e.what());
+        } catch (...) {
+            ReportException("Unknown exception");
+        }
+        return false;
+    }
+};
+
+// The one-bit outline as a region: runs of inside cells, equal rows merged.
+QRegion RegionOf(const WindowMask& mask) {
+    if (mask.width < 0 || mask.height < 0 ||
+        mask.inside.size() <
+            static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height)) {
+        throw std::invalid_argument("Window mask smaller than its size");
+    }
+    QRegion region;
+    std::vector<std::pair<int, int>> band; // runs [from, to) of the rows being merged
+    std::vector<std::pair<int, int>> row;
+    int bandTop = 0;
+    auto flush = [&](int bottom) {
+        for (const auto& [from, to] : band) {
+            region += QRect(from, bandTop, to - from, bottom - bandTop);
+        }
+    };
+    for (int y = 0; y < mask.height; ++y) {
+        row.clear();
+        for (int x = 0; x < mask.width;) {
+            if (!mask.Inside(x, y)) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < mask.width && mask.Inside(x, y)) {
+                ++x;
+            }
+            row.emplace_back(from, x);
+        }
+        if (row != band) {
+            flush(y);
+            band = row;
+            bandTop = y;
+        }
+    }
+    flush(mask.height);
+    return region;
+}
+
+} // namespace
+
+void ReportException(const std::string& message) {
+    if (gApp) {
+        gApp->ShowException(message);
+    } else if (QApplication::instance()) {
+        QMessageBox box(QMessageBox::Critical, QString(), Q(ExceptionText(message)),
+                        QMessageBox::Ok);
+        box.exec();
+    } else {
+        std::fprintf(stderr, "%s\n", ExceptionText(message).c_str());
+    }
+}
+
+std::string ExceptionText(const std::string& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
+        return message + ".";
+    }
+    return message;
+}
+
+// ---- forms -----------------------------------------------------------------------
+
+FormWidget::FormWidget(TForm::Impl* f) : QWidget(nullptr), form(f) {}
+
+bool FormWidget::event(QEvent* e) {
+    const bool result = QWidget::event(e);
+    // The first activation after the window has been shown, once per run.
+    if (e->type() == QEvent::WindowActivate && form && !form->activated) {
+        form->activated = true;
+        if (form->owner->OnActivate) {
+            SafeCall([this] { form->owner->OnActivate(); });
+        }
+    }
+    return result;
+}
+
+void FormWidget::closeEvent(QCloseEvent* e) {
+    if (form && form->modalLoop) {
+        form->modalLoop->quit(); // ShowModal hides the dialog once its loop is over
+        e->accept();
+        return;
+    }
+    if (form && IsMainForm(form->owner)) {
+        // The main window stays until the program ends with the loop.
+        e->ignore();
+        gApp->Terminate();
+        return;
+    }
+    e->accept();
+}
+
+void FormWidget::mousePressEvent(QMouseEvent* e) { ControlPress(nullptr, this, e, false); }
+void FormWidget::mouseMoveEvent(QMouseEvent* e) { ControlMove(nullptr, this, e); }
+void FormWidget::mouseReleaseEvent(QMouseEvent* e) { ControlRelease(nullptr, this, e); }
+void FormWidget::mouseDoubleClickEvent(QMouseEvent* e) { ControlPress(nullptr, this, e, false); }
+
+void OpenFormMenu(QWidget* w, const QPoint& global) {
+    auto* fw = dynamic_cast<FormWidget*>(w ? w->window() : nullptr);
+    if (fw && fw->form && fw->form->menu) {
+        fw->form->menu->Popup(global.x(), global.y());
+    }
+}
+
+TForm::TForm(const TFormOptions& options) : d_(std::make_unique<Impl>()) {
+    RegisterFontSubstitutions();
+    d_->owner = this;
+    d_->options = options;
+    d_->style = options.style;
+
+    auto* w = new FormWidget(d_.get());
+    d_->widget = w;
+    Qt::WindowFlags flags;
+    if (options.border == TBorderStyle::bsToolWindow) {
+        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                Qt::WindowCloseButtonHint;
+    } else {
+        flags = Qt::Window | Qt::FramelessWindowHint;
+    }
+    if (options.style == TFormStyle::fsStayOnTop) {
+        flags |= Qt::WindowStaysOnTopHint;
+    }
+    w->setWindowFlags(flags);
+    w->setWindowTitle(Q(options.caption));
+    w->setFixedSize(std::max(options.clientWidth, 0), std::max(options.clientHeight, 0));
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, ToQColor(options.color));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+    w->setFont(ToQFont(options.font));
+    w->setMouseTracking(true);
+    w->setContextMenuPolicy(Qt::PreventContextMenu);
+    if (!options.centred) {
+        w->move(options.left, options.top);
+    }
+
+    d_->parent.widget = w;
+    d_->parent.owner = this;
+    d_->parent.font = options.font;
+
+    if (gApp && !gApp->MainForm()) {
+        gApp->SetMainForm(this);
+    }
+}
+
+TForm::~TForm() {
+    if (IsMainForm(this)) {
+        gApp->SetMainForm(nullptr);
+    }
+    if (d_->modalLoop) {
+        d_->modalLoop->quit();
+    }
+    d_->widget->form = nullptr;
+    delete d_->widget;
+}
+
+int TForm::Left() const { return d_->widget->x(); }
+int TForm::Top() const { return d_->widget->y(); }
+
+void TForm::SetLeft(int left) { d_->widget->move(left, d_->widget->y()); }
+void TForm::SetTop(int top) { d_->widget->move(d_->widget->x(), top); }
+
+bool TForm::Visible() const { return d_->widget->isVisible(); }
+
+void TForm::Show() {
+    QWidget* w = d_->widget;
+    if (!d_->placed) {
+        d_->placed = true;
+        if (d_->options.centred) {
+            if (QScreen* screen = QGuiApplication::primaryScreen()) {
+                const QRect area = screen->availableGeometry();
+                w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+            }
+        }
+    }
+    if (w->isMinimized()) {
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    }
+    w->show();
+    w->raise();
+    // Asked for, so that it comes even where no window manager hands it out.
+    w->activateWindow();
+}
+
+void TForm::Hide() { d_->widget->hide(); }
+
+void TForm::Close() {
+    if (d_->modalLoop) {
+        d_->modalLoop->quit();
+        return;
+    }
+    if (IsMainForm(this)) {
+        gApp->Terminate();
+        return;
+    }
+    d_->widget->hide();
+}
+
+void TForm::ShowModal() {
+    if (d_->modalLoop) {
+        return;
+    }
+    QPointer<QWidget> previous = QApplication::activeWindow();
+    QWidget* w = d_->widget;
+    w->setWindowModality(Qt::ApplicationModal);
+    Show();
+    QEventLoop loop;
+    d_->modalLoop = &loop;
+    if (!(gApp && gApp->Terminated())) {
+        loop.exec(QEventLoop::DialogExec);
+    }
+    d_->modalLoop = nullptr;
+    w->hide();
+    w->setWindowModality(Qt::NonModal);
+    // The window that had the focus gets it back (no activation report follows,
+    // since that window has had its first activation already).
+    if (previous && previous != w && previous->isVisible()) {
+        previous->activateWindow();
+    }
+}
+
+void TForm::Minimize() { d_->widget->showMinimized(); }
+
+TFormStyle TForm::FormStyle() const { return d_->style; }
+
+void TForm::SetFormStyle(TFormStyle style) {
+    if (style == d_->style) {
+        return;
+    }
+    d_->style = style;
+    QWidget* w = d_->widget;
+    const bool shown = w->isVisible();
+    const bool active = w->isActiveWindow();
+    const QPoint pos = w->pos();
+    // Qt hides the window when its flags change: it comes back where it was.
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, style == TFormStyle::fsStayOnTop);
+    w->move(pos);
+    if (shown) {
+        w->show();
+        if (active) {
+            w->activateWindow();
+        }
+    }
+}
+
+void TForm::SetMask(const WindowMask& mask) { d_->widget->setMask(RegionOf(mask)); }
+
+void TForm::SetPopupMenu(TPopupMenu* menu) { d_->menu = menu; }
+
+ParentImpl& TForm::parentImpl() { return d_->parent; }
+TColor TForm::Color() const { return d_->options.color; }
+
+// ---- pop-up menu ---------------------------------------------------------------
+
+struct TPopupMenu::Impl {
+    std::vector<TMenuItem> items;
+    std::unique_ptr<QMenu> menu;
+};
+
+TPopupMenu::TPopupMenu(std::vector<TMenuItem> items) : d_(std::make_unique<Impl>()) {
+    d_->items = std::move(items);
+}
+
+TPopupMenu::~TPopupMenu() = default;
+
+void TPopupMenu::Popup(int screenX, int screenY) {
+    if (!QApplication::instance()) {
+        return;
+    }
+    if (!d_->menu) {
+        d_->menu = std::make_unique<QMenu>();
+        for (std::size_t i = 0; i < d_->items.size(); ++i) {
+            if (d_->items[i].caption == "-") {
+                d_->menu->addSeparator();
+            } else {
+                QAction* action = d_->menu->addAction(Q(d_->items[i].caption));
+                action->setData(static_cast<int>(i));
+            }
+        }
+    }
+    if (d_->menu->isVisible()) {
+        return;
+    }
+    QAction* chosen = d_->menu->exec(QPoint(screenX, screenY));
+    if (!chosen) {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(chosen->data().toInt());
+    NotifyHandler handler = d_->items.at(index).onClick;
+    if (handler) {
+        // The menu has closed: the handler runs as an event of its own.
+        QTimer::singleShot(0, qApp, [handler] { SafeCall(handler); });
+    }
+}
+
+const std::vector<TMenuItem>& TPopupMenu::Items() const { return d_->items; }
+
+// ---- timer -------------------------------------------------------------------
+
+struct TTimer::Impl {
+    QTimer timer;
+    int interval = 0;
+    bool enabled = false;
+
+    // Starts a new period (QTimer restarts on start and on a new interval alike).
+    void Restart() {
+        if (!enabled || interval <= 0) {
+            timer.stop();
+            return;
+        }
+        timer.setTimerType(interval < 1000 ? Qt::PreciseTimer : Qt::CoarseTimer);
+        timer.start(interval);
+    }
+};
+
+TTimer::TTimer(int intervalMs, bool enabled) : d_(std::make_unique<Impl>()) {
+    d_->interval = intervalMs;
+    d_->enabled = enabled;
+    QObject::connect(&d_->timer, &QTimer::timeout, [this] {
+        if (OnTimer) {
+            SafeCall([this] { OnTimer(); });
+        }
+    });
+    d_->Restart();
+}
+
+TTimer::~TTimer() = default;
+
+bool TTimer::Enabled() const { return d_->enabled; }
+
+void TTimer::SetEnabled(bool enabled) {
+    if (enabled == d_->enabled) {
+        return; // a running period goes on
+    }
+    d_->enabled = enabled;
+    d_->Restart();
+}
+
+int TTimer::Interval() const { return d_->interval; }
+
+void TTimer::SetInterval(int ms) {
+    if (ms == d_->interval) {
+        return; // a running period goes on
+    }
+    d_->interval = ms;
+    d_->Restart();
+}
+
+// ---- application -----------------------------------------------------------------
+
+struct TApplication::Impl {
+    std::unique_ptr<GuardedApplication> app;
+    std::string title;
+    TForm* mainForm = nullptr;
+    bool terminated = false;
+};
+
+TApplication::TApplication(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
+    if (!QApplication::instance()) {
+        d_->app = std::make_unique<GuardedApplication>(argc, argv);
+    }
+    // The program ends by Terminate only, never because a window was closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+    RegisterFontSubstitutions();
+    QIcon icon;
+    for (const char* name : {"duplora-48.png", "duplora-64.png", "duplora-128.png",
+                             "duplora-256.png", "duplora.ico"}) {
+        const QString path = QString(":/assets/") + name;
+        if (QFile::exists(path)) {
+            icon.addFile(path);
+        }
+    }
+    if (!icon.isNull()) {
+        QApplication::setWindowIcon(icon);
+    }
+    gApp = this;
+}
+
+TApplication::~TApplication() {
+    if (gApp == this) {
+        gApp = nullptr;
+    }
+}
+
+TApplication& TApplication::Instance() {
+    if (!gApp) {
+        throw std::logic_error("No application object");
+    }
+    return *gApp;
+}
+
+void TApplication::SetTitle(const std::string& title) { d_->title = title; }
+const std::string& TApplication::Title() const { return d_->title; }
+
+void TApplication::SetMainForm(TForm* form) { d_->mainForm = form; }
+TForm* TApplication::MainForm() const { return d_->mainForm; }
+
+void TApplication::Run() {
+    if (d_->terminated) {
+        return;
+    }
+    if (d_->mainForm) {
+        d_->mainForm->Show();
+    }
+    if (!d_->terminated) {
+        QApplication::exec();
+    }
+}
+
+void TApplication::Terminate() {
+    d_->terminated = true;
+    // Every running loop, nested ones included, returns once control is back in it.
+    QCoreApplication::exit(0);
+}
+
+bool TApplication::Terminated() const { return d_->terminated; }
+
+void TApplication::Minimize() {
+    if (d_->mainForm) {
+        d_->mainForm->Minimize();
+    }
+}
+
+void TApplication::ShowException(const std::string& message) {
+    if (!QApplication::instance()) {
+        std::fprintf(stderr, "%s\n", ExceptionText(message).c_str());
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, Q(d_->title), Q(ExceptionText(message)),
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+// ---- screen, boxes, pointer --------------------------------------------------
+
+void SetScreenCursor(TCursor cursor) {
+    if (cursor == gCursor || !QApplication::instance()) {
+        gCursor = cursor;
+        return;
+    }
+    gCursor = cursor;
+    if (cursor == crDefault) {
+        while (QGuiApplication::overrideCursor()) {
+            QGuiApplication::restoreOverrideCursor();
+        }
+        return;
+    }
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (cursor == crCross) {
+        shape = Qt::CrossCursor;
+    } else if (cursor == crHandPoint) {
+        shape = Qt::PointingHandCursor;
+    }
+    if (QGuiApplication::overrideCursor()) {
+        QGuiApplication::changeOverrideCursor(QCursor(shape));
+    } else {
+        QGuiApplication::setOverrideCursor(QCursor(shape));
+    }
+}
+
+TCursor ScreenCursor() { return gCursor; }
+
+void ShowMessage(const std::string& text) {
+    if (!QApplication::instance()) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, AppTitle(), Q(text), QMessageBox::Ok);
+    box.exec();
+}
+
+bool GetCursorPos(int& x, int& y) {
+    if (!QGuiApplication::instance()) {
+        return false;
+    }
+    const QPoint p = QCursor::pos();
+    x = p.x();
+    y = p.y();
+    return true;
+}
+
+} // namespace duplora

@@ -1,0 +1,170 @@
+// Private to the platform layer: what stands behind the pointers to implementation
+// of controls.h and forms.h. Only platform/*.cpp and the platform tests include it.
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/forms.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QEventLoop;
+class QMouseEvent;
+
+namespace duplora {
+
+inline QColor ToQColor(TColor c) {
+    return QColor(static_cast<int>(c & 0xff), static_cast<int>((c >> 8) & 0xff),
+                  static_cast<int>((c >> 16) & 0xff));
+}
+
+inline TColor FromQRgb(QRgb rgb) { return RGBColor(qRed(rgb), qGreen(rgb), qBlue(rgb)); }
+
+// The Qt font for a font as the windows describe it: "Arial" and "MS Sans Serif" are
+// Liberation Sans; a negative height is the character height in pixels, a positive
+// one the cell height (ascent + descent).
+QFont ToQFont(const TFont& font);
+// Registers the font substitutions once per run.
+void RegisterFontSubstitutions();
+
+// Shows the exception box for an exception that escaped a handler.
+void ReportException(const std::string& message);
+
+// Runs a handler of the windows; an exception escaping it is shown in the
+// exception box and goes no further (it never crosses Qt's event dispatch).
+template <class F> void SafeCall(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ReportException(e.what());
+    } catch (...) {
+        ReportException("Unknown exception");
+    }
+}
+
+struct TBitmap::Impl {
+    QImage image;
+    QPointer<QWidget> owner; // the picture control that shows this bitmap
+    void Changed(const QRect& area) {
+        if (owner) {
+            owner->update(area);
+        }
+    }
+};
+
+// Something controls are placed on: the client area of a form or a panel.
+struct ParentImpl {
+    QWidget* widget = nullptr;
+    TWinParent* owner = nullptr;
+    TFont font; // what a new control takes as its font
+};
+
+enum class ControlKind { Image, Shape, Label, Panel, Memo, CheckBox, RadioButton, Button };
+
+struct TControl::Impl {
+    Impl(TWinParent& parent, ControlKind kind);
+    ~Impl();
+
+    TControl* owner = nullptr;
+    TWinParent* parent = nullptr;
+    ControlKind kind;
+    QPointer<QWidget> widget;
+
+    std::string hint;
+    bool showHint = false;
+    bool clickArmed = false; // a left press on this control waits for its release
+
+    TFont font;
+    std::string caption;
+
+    // picture control
+    std::unique_ptr<TBitmap> picture;
+    // shape
+    TColor brushColor = clWhite;
+    TColor penColor = clBlack;
+    TPenStyle penStyle = TPenStyle::psSolid;
+    // label
+    bool transparent = false;
+    // panel and memo
+    TColor color = clBtnFace;
+    std::unique_ptr<ParentImpl> asParent;
+    // memo
+    std::vector<std::string> lines;
+    bool settingLines = false;
+
+    // Windowed controls (memo, panel, buttons) lie above every picture control,
+    // shape and label of their parent.
+    bool Windowed() const {
+        return kind != ControlKind::Image && kind != ControlKind::Shape &&
+               kind != ControlKind::Label;
+    }
+    // Makes the widget, places it on the parent in its stacking place and shows it.
+    void Attach(QWidget* w, int left, int top, int width, int height);
+    // A label takes the size of its text, keeping its left and top.
+    void AutoSize();
+    void ApplyFont();
+};
+
+// Implemented by every widget that stands for a control.
+class ControlHost {
+public:
+    virtual ~ControlHost() = default;
+    TControl::Impl* ctl = nullptr;
+};
+
+// Pointer handling shared by the controls' widgets and the forms.
+// Left presses capture the pointer (Qt's implicit grab); the other buttons do not,
+// so their moves and releases go to whatever control lies under the pointer.
+void ControlPress(TControl::Impl* c, QWidget* w, QMouseEvent* e, bool clicks);
+void ControlMove(TControl::Impl* c, QWidget* w, QMouseEvent* e);
+void ControlRelease(TControl::Impl* c, QWidget* w, QMouseEvent* e);
+void ControlLeave(TControl::Impl* c);
+
+class FormWidget;
+
+struct TForm::Impl {
+    TForm* owner = nullptr;
+    TFormOptions options;
+    TFormStyle style = TFormStyle::fsNormal;
+    FormWidget* widget = nullptr;
+    ParentImpl parent;
+    TPopupMenu* menu = nullptr;
+    bool placed = false;    // the first showing has placed the window
+    bool activated = false; // OnActivate has run
+    QEventLoop* modalLoop = nullptr;
+};
+
+// The top-level widget of a form.
+class FormWidget : public QWidget {
+public:
+    explicit FormWidget(TForm::Impl* form);
+    TForm::Impl* form;
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+};
+
+// Opens the pop-up menu of the form that holds w, at a screen position.
+void OpenFormMenu(QWidget* w, const QPoint& global);
+
+// The top-level widget of a form (for the platform's own tests).
+inline QWidget* FormQWidget(TForm& form) {
+    return form.impl().widget;
+}
+
+} // namespace duplora
