@@ -23,7 +23,7 @@ inline constexpr const char* kStoreErrorText = "Error reading / writing on Windo
 
 // A per-user key of 32-bit integer values.
 class KeyValueStore {
-public:
+  public:
     virtual ~KeyValueStore() = default;
     // Opens the key, creating it and any missing level; false when it can
     // neither be opened nor created.
@@ -44,29 +44,35 @@ public:
 // Setting a check box's state runs its click handler when the state changes;
 // checking a radio button clears the other, clearing one leaves the other.
 class SettingsTarget {
-public:
+  public:
     virtual ~SettingsTarget() = default;
     virtual std::int32_t WindowLeft() = 0;
     virtual std::int32_t WindowTop() = 0;
     virtual void SetWindowLeft(std::int32_t left) = 0;
     virtual void SetWindowTop(std::int32_t top) = 0;
-    virtual bool AlwaysOnTop() = 0;     // chkAlways
+    virtual bool AlwaysOnTop() = 0; // chkAlways
     virtual void SetAlwaysOnTop(bool) = 0;
-    virtual bool IconOnTray() = 0;      // chkTrayIcon
+    virtual bool IconOnTray() = 0; // chkTrayIcon
     virtual void SetIconOnTray(bool) = 0;
     virtual void SetTrayIconOn(bool) = 0; // the flag trayIconOn
-    virtual bool Sound() = 0;           // chkSound
+    virtual bool Sound() = 0;             // chkSound
     virtual void SetSound(bool) = 0;
-    virtual bool ThemeDefault() = 0;    // rdDefault
+    virtual bool ThemeDefault() = 0; // rdDefault
     virtual void SetThemeDefault(bool) = 0;
-    virtual bool ThemeColors() = 0;     // rdColors
+    virtual bool ThemeColors() = 0; // rdColors
     virtual void SetThemeColors(bool) = 0;
     // The failure path: a modal message, then a request to end the program.
     virtual void ShowMessage(const std::string& text) = 0;
     virtual void Terminate() = 0;
 };
 
+// Copies the stored values into the window and its controls, in table order,
+// asking first whether each one exists. An absent value leaves its control as
+// it is, and so does one that is not a 32-bit integer (a damaged store). When
+// the key cannot be opened: kStoreErrorText, Terminate, nothing read.
 void LoadSettings(KeyValueStore& store, SettingsTarget& target);
+// Writes all seven values, flags as 0 or 1. When the key cannot be opened, or
+// the values cannot be written at the close: kStoreErrorText, Terminate.
 void SaveSettings(KeyValueStore& store, SettingsTarget& target);
 
 } // namespace duplora
