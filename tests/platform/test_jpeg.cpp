@@ -149,10 +149,8 @@ TEST_P(AssetPicture, DecodesToItsSize) {
     const std::filesystem::path path =
         std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets" /
         asset.file;
-    if (!std::filesystem::exists(path)) {
-        GTEST_SKIP() << path << " is not there yet";
-    }
     std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
     const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const JpegImage image = Decode(bytes);
     ASSERT_EQ(image.status, JpegStatus::Ok) << image.message;
