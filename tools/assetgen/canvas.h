@@ -1,0 +1,41 @@
+// Drawing helpers shared by every picture of the generator.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPainterPath>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace assetgen {
+
+// The light-yellow ground shared by every cell picture.
+inline const QColor kGround(251, 235, 170);
+
+// Loads Liberation Sans (regular and bold) from its files; false if either is missing.
+bool loadFonts();
+
+// A transparent ARGB canvas of the given size.
+QImage newCanvas(int width, int height);
+
+// Turns antialiasing and smooth transforms on.
+void prepare(QPainter& painter);
+
+// Outline of a text in Liberation Sans, its baseline at y = 0 and its left side at x = 0,
+// scaled so that a capital letter is capHeight pixels tall. Unhinted outlines: the same
+// shapes whatever the machine's font settings.
+QPainterPath textPath(const QString& text, double capHeight, bool bold);
+
+// Like textPath, centred in box (by the box's middle and the cap height); squeezed
+// sideways if it is wider than the box.
+QPainterPath textPathIn(const QString& text, const QRectF& box, double capHeight, bool bold);
+
+// Flattens a picture with alpha onto an opaque colour.
+QImage flatten(const QImage& image, const QColor& under);
+
+// Colour helpers: mix(a, b, t) is a at t = 0 and b at t = 1.
+QColor mix(const QColor& a, const QColor& b, double t);
+
+} // namespace assetgen

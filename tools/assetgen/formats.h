@@ -1,0 +1,39 @@
+// Writers for the file formats of the game's assets.
+#pragma once
+
+#include "tools/assetgen/quantize.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+using Bytes = std::vector<uint8_t>;
+
+// Bottom-up 8-bit BMP with a BITMAPINFOHEADER and the image's palette (biClrUsed = its size).
+Bytes encodeBmp8(const IndexedImage& image);
+
+// One picture of an icon file: a square ARGB picture and the colour depth (4, 8 or 24 bits)
+// it is stored at. Pixels with alpha under one half are transparent.
+struct IconPicture {
+    QImage image;
+    int bits;
+};
+Bytes encodeIco(const std::vector<IconPicture>& pictures);
+
+// 16-bit PCM, one channel.
+Bytes encodeWav(const std::vector<int16_t>& samples, int sampleRate);
+
+// Progressive colour JPEG (three components, no chroma subsampling).
+Bytes encodeProgressiveJpeg(const QImage& image, int quality);
+
+// PNG through Qt's writer (no time stamp, no text chunks).
+Bytes encodePng(const QImage& image);
+
+// Writes the bytes; false on failure.
+bool writeFile(const std::string& path, const Bytes& bytes);
+
+} // namespace assetgen
