@@ -47,6 +47,20 @@ std::optional<TMouseButton> MapButton(Qt::MouseButton b) {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// A caption as shown: "&&" is one ampersand, a single "&" marks the next character
+// as the access key and is not shown.
+QString ShownText(const QString& caption) {
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) {
+            ++i;
+        }
+        shown += caption[i];
+    }
+    return shown;
+}
+
 // Tooltips: shown after the pointer has rested on a control, with the hint text of
 // that moment; once shown, not again while the pointer stays on that control.
 class HintManager {
@@ -503,10 +517,10 @@ void TControl::Impl::AutoSize() {
         return;
     }
     const QFontMetrics fm(ToQFont(font));
-    // An empty caption measures as one space, so the label keeps a line's height.
-    const QString text = caption.empty() ? QString(" ") : Q(caption);
-    const int w = fm.size(Qt::TextSingleLine | Qt::TextShowMnemonic, text).width();
-    widget->resize(w, fm.ascent() + fm.descent());
+    // The sum of the advances of the characters shown; an empty caption measures
+    // as one space, so the label keeps a line's height.
+    const QString text = caption.empty() ? QString(" ") : ShownText(Q(caption));
+    widget->resize(fm.horizontalAdvance(text), fm.ascent() + fm.descent());
 }
 
 void TControl::Impl::ApplyFont() {

@@ -229,8 +229,10 @@ void TForm::Show() {
     if (w->isMinimized()) {
         w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     }
+    if (w->isVisible()) {
+        w->raise();
+    }
     w->show();
-    w->raise();
     // Asked for, so that it comes even where no window manager hands it out.
     w->activateWindow();
 }
