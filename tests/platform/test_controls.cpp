@@ -4,11 +4,13 @@
 #include "platform/forms.h"
 #include "platform/qt_impl.h"
 
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -315,6 +317,50 @@ TEST_F(ShownForm, LeftPressCapturesThePointerOutsideTheWindow) {
     events.clear();
     QTest::mouseRelease(Window(), Qt::RightButton, {}, QPoint(130, 30));
     EXPECT_EQ(events, (std::vector<std::string>{"other up right 10,10"}));
+}
+
+// ---- hints -------------------------------------------------------------------
+
+TEST_F(ShownForm, HintShowsTheTextOfTheMomentOncePerVisit) {
+    TImage skin(*form, 0, 0, 100, 160);
+    TImage board(*form, 100, 0, 100, 160);
+    skin.SetShowHint(true);
+    skin.SetHint("Starts a new game.");
+    Show();
+    auto shownWithin = [](int ms) {
+        return QTest::qWaitFor([] { return QToolTip::isVisible(); }, ms);
+    };
+    auto hide = [] {
+        QToolTip::hideText(); // fades out
+        return QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+    };
+
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseMove(Window(), QPoint(20, 20));
+    skin.SetHint("Quits the game.");
+    ASSERT_TRUE(shownWithin(2000));
+    EXPECT_GE(clock.elapsed(), 450);
+    EXPECT_EQ(QToolTip::text().toStdString(), "Quits the game.");
+
+    // Still on the skin: not shown again, whatever the text does.
+    ASSERT_TRUE(hide());
+    QTest::mouseMove(Window(), QPoint(30, 25));
+    skin.SetHint("Help!");
+    EXPECT_FALSE(shownWithin(1000));
+
+    // Over another control and back: armed again.
+    QTest::mouseMove(Window(), QPoint(150, 20));
+    QTest::mouseMove(Window(), QPoint(40, 30));
+    ASSERT_TRUE(shownWithin(2000));
+    EXPECT_EQ(QToolTip::text().toStdString(), "Help!");
+
+    // An empty text shows none.
+    ASSERT_TRUE(hide());
+    skin.SetHint("");
+    QTest::mouseMove(Window(), QPoint(150, 30));
+    QTest::mouseMove(Window(), QPoint(50, 30));
+    EXPECT_FALSE(shownWithin(1000));
 }
 
 // ---- memo --------------------------------------------------------------------
