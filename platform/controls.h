@@ -125,7 +125,9 @@ public:
 };
 
 // A text label. It sizes itself to its text (auto-size, left-aligned, no wrap),
-// keeping its left and top. "&&" in a caption shows one ampersand.
+// keeping its left and top: as wide as the advances of the characters shown, as
+// high as the font's cell; an empty caption measures as one space. "&&" in a
+// caption shows one ampersand. Clicks on a label go to it, handler or not.
 class TLabel : public TControl {
 public:
     TLabel(TWinParent& parent, int left, int top, const std::string& caption);
@@ -164,6 +166,7 @@ public:
 class TMemo : public TControl {
 public:
     TMemo(TWinParent& parent, int left, int top, int width, int height, TColor color);
+    // Part of building the memo: runs no OnChange.
     void SetLines(const std::vector<std::string>& lines);
     std::vector<std::string> Lines() const;
     void SetFont(const TFont& font);

@@ -31,7 +31,11 @@ public:
     bool Modify(const std::string& iconAsset, const std::string& tip);
     bool Delete();
     bool Present() const;
-    // Mouse activity over the icon, as the mouse message numbers above.
+    // Mouse activity over the icon, as the mouse message numbers above: a left
+    // click WM_LBUTTONUP, a right click WM_RBUTTONUP, a double click
+    // WM_LBUTTONDBLCLK (after the first click's WM_LBUTTONUP), the middle button
+    // WM_MBUTTONUP. Under an XEmbed tray Qt reports a click when the button goes
+    // down; no release is told apart.
     std::function<void(int message)> OnMessage;
 
     struct Impl;

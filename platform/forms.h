@@ -54,13 +54,15 @@ public:
     bool Visible() const;
     void Show();            // visible and brought to the front
     void Hide();
-    void Close();           // main window: ends the program; modal dialog: ends ShowModal
+    void Close();           // main window: ends the program; modal dialog: ends ShowModal;
+                            // any other window: hides it
     void ShowModal();       // returns once the dialog has been closed (OK, close box)
     void Minimize();
 
     TFormStyle FormStyle() const;
-    // Switching the style re-creates the platform window, which comes back without
-    // its outline; the window stays where it was and stays shown if it was.
+    // Switching the style re-creates the platform window; the window stays where it
+    // was and stays shown if it was. Apply the outline again afterwards. Setting
+    // the style the window already has does nothing.
     void SetFormStyle(TFormStyle style);
     // From now on only the pixels inside the mask belong to the window.
     void SetMask(const WindowMask& mask);
@@ -124,7 +126,8 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-// The application object.
+// The application object. Exactly one per program, made before any window and
+// destroyed after all of them.
 class TApplication {
 public:
     TApplication(int& argc, char** argv);
@@ -133,7 +136,8 @@ public:
 
     void SetTitle(const std::string& title);
     const std::string& Title() const;
-    // The first form made after this is the main window; Run shows it.
+    // The first form made while the application object exists becomes the main
+    // window; SetMainForm names another. Run shows it; closing it ends the program.
     void SetMainForm(TForm* form);
     TForm* MainForm() const;
     // Shows the main window and dispatches events until Terminate; returns then.
