@@ -150,8 +150,8 @@ void drawButtons(QPainter& p) {
     for (const Worded& w :
          {Worded{kThemeZone, "THEME"}, Worded{kAboutZone, "ABOUT"}, Worded{kExitZone, "EXIT"}}) {
         drawPlate(p, w.zone, 4);
-        const QRectF box = area(w.zone).adjusted(3, 0, -4, -1);
-        drawEngraved(p, textPathIn(QString::fromLatin1(w.word), box, 8, true));
+        const QRectF box = area(w.zone).adjusted(2.5, 0, -3.5, -1);
+        drawEngraved(p, textPathIn(QString::fromLatin1(w.word), box, 7.5, true));
     }
 
     drawPlate(p, kConfigZone, 4);
