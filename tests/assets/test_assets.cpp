@@ -1,15 +1,14 @@
 // The committed assets: their formats and sizes as the game reads them, the skin's fields
 // and button zones, the resources built from them, and a fresh run of the generator.
 
-#include <QFile>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
