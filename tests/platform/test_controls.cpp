@@ -183,6 +183,37 @@ TEST_F(ShownForm, PictureControlWithoutPictureGetsAWhiteSurfaceOfItsSize) {
     EXPECT_THROW(board.LoadPicture("no-such-picture.bmp"), std::runtime_error);
 }
 
+TEST_F(ShownForm, PicturesComeFromTheBuiltInAssetsDrawnUnscaled) {
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"skin.jpg", 260, 323}, // through libjpeg
+        {"banner.jpg", 199, 63},
+        {"ficha.bmp", 35, 35},
+        {"tray.ico", 20, 20},
+    };
+    for (const Case& c : cases) {
+        TImage picture(*form, 0, 0, 35, 35);
+        picture.LoadPicture(c.name);
+        ASSERT_NE(picture.Bitmap(), nullptr) << c.name;
+        EXPECT_EQ(picture.Bitmap()->Width(), c.width) << c.name;
+        EXPECT_EQ(picture.Bitmap()->Height(), c.height) << c.name;
+    }
+
+    // The skin on a control one column wider and two rows lower than itself.
+    TForm window(Options(261, 321));
+    TImage skin(window, 0, 0, 261, 321);
+    skin.LoadPicture("skin.jpg");
+    const QImage shown = FormQWidget(window)->grab().toImage();
+    for (const QPoint p : {QPoint(0, 0), QPoint(130, 160), QPoint(259, 320), QPoint(37, 291)}) {
+        EXPECT_EQ(FromQRgb(shown.pixel(p)), skin.Bitmap()->Pixel(p.x(), p.y()))
+            << p.x() << "," << p.y();
+    }
+    EXPECT_EQ(FromQRgb(shown.pixel(260, 100)), window.Color()); // not covered
+}
+
 // ---- labels and fonts ----------------------------------------------------------
 
 TEST_F(ShownForm, LabelSizesItselfToItsTextKeepingLeftAndTop) {
