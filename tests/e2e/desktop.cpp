@@ -132,6 +132,11 @@ int Image::CountDistinctColours() const {
     return static_cast<int>(std::set<std::uint32_t>(pixels.begin(), pixels.end()).size());
 }
 
+void PrintTo(const Image& img, std::ostream* os) {
+    *os << img.width << "x" << img.height << " picture of " << img.CountDistinctColours()
+        << " colours";
+}
+
 bool Image::SavePng(const std::string& path) const {
     QImage img(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
@@ -531,6 +536,23 @@ std::vector<std::string> Desktop::NetWmState(Window w) {
     return AtomListProperty(w, "_NET_WM_STATE");
 }
 
+Window Desktop::Parent(Window w) {
+    Window rootReturn, parent = 0;
+    Window* children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(dpy_, w, &rootReturn, &parent, &children, &n)) {
+        return 0;
+    }
+    if (children) {
+        XFree(children);
+    }
+    return parent;
+}
+
+long Desktop::PidOf(Window w) {
+    return CardinalProperty(w, "_NET_WM_PID").value_or(0);
+}
+
 Window Desktop::TopLevelOf(Window w) {
     Window current = w;
     for (int guard = 0; guard < 64; ++guard) {
@@ -659,8 +681,9 @@ Window Desktop::CreatePlainWindow(const Rect& r, std::uint32_t rgb) {
                       0, CopyFromParent, InputOutput, CopyFromParent,
                       CWOverrideRedirect | CWBackPixel | CWEventMask, &attrs);
     XStoreName(dpy_, w, "e2e plain window");
-    XMapWindow(dpy_, w);
+    // Lowered before it is mapped, so it never covers anything, not even briefly.
     XLowerWindow(dpy_, w);
+    XMapWindow(dpy_, w);
     XSync(dpy_, False);
     plainWindows_.push_back(w);
     return w;
@@ -699,6 +722,9 @@ void Desktop::Release(unsigned button) {
 void Desktop::Click(int x, int y, unsigned button) {
     MoveTo(x, y);
     Press(button);
+    // A hand holds a button for a moment; a press, release and move within one
+    // millisecond can reach a toolkit out of order.
+    Wait(Ms(20));
     Release(button);
 }
 
@@ -894,6 +920,13 @@ void Desktop::Pump(Ms wait) {
         XEvent ev;
         XNextEvent(dpy_, &ev);
         Handle(&ev);
+    }
+}
+
+void Desktop::Wait(Ms duration) {
+    auto end = Clock::now() + duration;
+    for (auto now = Clock::now(); now < end; now = Clock::now()) {
+        Pump(std::chrono::duration_cast<Ms>(end - now) + Ms(1));
     }
 }
 

@@ -65,6 +65,9 @@ struct Image {
     bool operator==(const Image&) const = default;
 };
 
+// For test messages: the size and the number of colours, not every byte.
+void PrintTo(const Image& img, std::ostream* os);
+
 // What the harness knows of a window with an owner (a client window).
 struct WindowInfo {
     Window id = 0;
@@ -117,6 +120,8 @@ class Desktop {
     std::vector<std::string> NetWmState(Window w);
     bool HasProperty(Window w, const char* name);
     Window TopLevelOf(Window w); // its ancestor among the root's children
+    Window Parent(Window w);     // 0 for the root or a window that is gone
+    long PidOf(Window w);        // _NET_WM_PID, 0 when absent
     // A child of the root, outside the window manager's control, filled with
     // one colour and put at the bottom of the stack; its button presses are kept.
     Window CreatePlainWindow(const Rect& r, std::uint32_t rgb);
@@ -129,7 +134,7 @@ class Desktop {
     void MoveTo(int x, int y);
     void Press(unsigned button = 1);
     void Release(unsigned button = 1);
-    void Click(int x, int y, unsigned button = 1);
+    void Click(int x, int y, unsigned button = 1); // the button is held for 20 ms
     void KeyTap(KeySym sym);
     void KeyDown(KeySym sym);
     void KeyUp(KeySym sym);
@@ -156,6 +161,8 @@ class Desktop {
 
     // Handles the queued X events, waiting at most `wait` for the first.
     void Pump(Ms wait);
+    // Lets `duration` pass, handling X events meanwhile.
+    void Wait(Ms duration);
     // Polls `condition` every `poll` (handling X events meanwhile) until it holds.
     bool WaitUntil(const std::function<bool()>& condition, Ms timeout, Ms poll = Ms(20));
 

@@ -1,0 +1,329 @@
+#include "tests/e2e/game.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace std::chrono_literals;
+
+namespace e2e {
+
+namespace {
+
+// The strips of the about panel that neither the help text nor the
+// configuration panel covers: its left edge and its bottom edge.
+constexpr Rect kAboutLeftStrip{19, 60, 5, 160};
+constexpr Rect kAboutBottomStrip{30, 231, 200, 9};
+
+bool HasType(const WindowInfo& w, const std::string& part) {
+    return std::any_of(w.types.begin(), w.types.end(),
+                       [&](const std::string& t) { return t.find(part) != std::string::npos; });
+}
+
+std::string Unescape(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size()) {
+            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::string Trim(const std::string& s) {
+    auto b = s.find_first_not_of(" \t\r\n");
+    auto e = s.find_last_not_of(" \t\r\n");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+} // namespace
+
+testing::AssertionResult SamePicture(const Image& expected, const Image& actual,
+                                     const std::string& name) {
+    if (expected == actual) {
+        return testing::AssertionSuccess();
+    }
+    expected.SavePng(ShotPath("failed-" + name + "-expected"));
+    actual.SavePng(ShotPath("failed-" + name + "-actual"));
+    auto failure = testing::AssertionFailure();
+    if (expected.width != actual.width || expected.height != actual.height) {
+        return failure << name << ": sizes differ";
+    }
+    int differing = 0;
+    for (std::size_t i = 0; i < expected.pixels.size(); ++i) {
+        differing += expected.pixels[i] != actual.pixels[i];
+    }
+    return failure << name << ": " << differing << " of " << expected.pixels.size()
+                   << " pixels differ (see shots/failed-" << name << "-*.png)";
+}
+
+std::string ProgramPath() {
+    const char* env = std::getenv("DUPLORA_PROGRAM");
+    if (env && *env) {
+        return env;
+    }
+#ifdef DUPLORA_E2E_PROGRAM
+    return DUPLORA_E2E_PROGRAM;
+#else
+    return "duplora";
+#endif
+}
+
+Game::Game(Desktop& desk, std::string logName) : desk_(desk), logName_(std::move(logName)) {}
+
+testing::AssertionResult Game::Start() {
+    std::string path = ProgramPath();
+    if (!std::filesystem::exists(path)) {
+        return testing::AssertionFailure() << "the program is not built: " << path;
+    }
+    pid_ = desk_.Start({path}, logName_);
+    main_ = 0;
+    back_ = Image{};
+    auto w = desk_.WaitWindow(
+        [this](const WindowInfo& i) {
+            return i.pid == pid_ && i.name == "Duplora" && i.viewable && i.rect.w == kWidth &&
+                   i.rect.h == kHeight;
+        },
+        20s);
+    if (!w) {
+        return testing::AssertionFailure() << "no main window; program output:\n" << Log();
+    }
+    main_ = w->id;
+    desk_.WatchDamage(main_);
+    if (auto dealt = WaitAllBacks(20s); !dealt) {
+        return dealt;
+    }
+    back_ = Cell(0, 0);
+    RememberNoOverlays();
+    return testing::AssertionSuccess();
+}
+
+std::optional<WindowInfo> Game::Main() {
+    auto fits = [](const WindowInfo& i) { return i.rect.w == kWidth && i.rect.h == kHeight; };
+    if (main_) {
+        auto i = desk_.Info(main_);
+        if (i && i->viewable && fits(*i)) {
+            return i;
+        }
+    }
+    for (const auto& i : desk_.Windows()) {
+        if (i.pid == pid_ && i.name == "Duplora" && i.viewable && fits(i)) {
+            if (i.id != main_) {
+                main_ = i.id;
+                desk_.WatchDamage(main_);
+            }
+            return i;
+        }
+    }
+    if (main_) {
+        return desk_.Info(main_);
+    }
+    return std::nullopt;
+}
+
+Window Game::MainId() {
+    Main();
+    return main_;
+}
+
+Rect Game::MainRect() {
+    auto i = Main();
+    return i ? i->rect : Rect{};
+}
+
+void Game::MoveTo(int x, int y) {
+    Rect r = MainRect();
+    desk_.MoveTo(r.x + x, r.y + y);
+}
+
+void Game::Click(int x, int y, unsigned button) {
+    Rect r = MainRect();
+    desk_.Click(r.x + x, r.y + y, button);
+}
+
+void Game::Press(int x, int y, unsigned button) {
+    Rect r = MainRect();
+    desk_.MoveTo(r.x + x, r.y + y);
+    desk_.Press(button);
+}
+
+Image Game::Grab(const Rect& c) {
+    Rect r = MainRect();
+    return desk_.Grab({r.x + c.x, r.y + c.y, c.w, c.h});
+}
+
+bool Game::AllBacks() {
+    Image board = Grab(kBoard);
+    Image first = back_.Empty() ? board.Crop({0, 0, kCell, kCell}) : back_;
+    if (first.CountDistinctColours() < 2) {
+        return false; // the plain board before the deal
+    }
+    for (int row = 0; row < kRows; ++row) {
+        for (int col = 0; col < kCols; ++col) {
+            if (!(board.Crop({kCell * col, kCell * row, kCell, kCell}) == first)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+testing::AssertionResult Game::WaitAllBacks(Ms timeout) {
+    if (desk_.WaitUntil([this] { return AllBacks(); }, timeout, 50ms)) {
+        return testing::AssertionSuccess();
+    }
+    std::string shot = ShotPath("failed-deal-" + std::to_string(pid_));
+    Picture().SavePng(shot);
+    return testing::AssertionFailure()
+           << "the board does not show 30 equal coin backs (see " << shot << ")";
+}
+
+bool Game::WaitBoardQuiet(Ms quiet, Ms timeout) {
+    return desk_.WaitQuiet(MainId(), kBoard, quiet, timeout);
+}
+
+std::optional<Image> Game::Turn(int col, int row) {
+    Image before = Cell(col, row);
+    desk_.DrainDamage(MainId());
+    Rect c = CellRect(col, row);
+    Click(c.x + kCell / 2, c.y + kCell / 2);
+    if (!desk_.WaitUntil([&] { return !(Cell(col, row) == before); }, 5s)) {
+        return std::nullopt;
+    }
+    WaitBoardQuiet(300ms, 10s);
+    return Cell(col, row);
+}
+
+std::vector<WindowInfo> Game::OwnWindows() {
+    std::vector<WindowInfo> out;
+    for (auto& w : desk_.Windows()) {
+        if (w.pid == pid_ && w.viewable) {
+            out.push_back(w);
+        }
+    }
+    return out;
+}
+
+std::optional<WindowInfo> Game::WaitOwnWindow(const std::string& name, Ms timeout) {
+    return desk_.WaitWindow(
+        [&](const WindowInfo& w) {
+            return w.pid == pid_ && w.viewable && w.name == name && w.id != main_;
+        },
+        timeout);
+}
+
+std::optional<WindowInfo> Game::WaitMessageBox(Ms timeout) {
+    return desk_.WaitWindow(
+        [&](const WindowInfo& w) {
+            return w.pid == pid_ && w.viewable && w.name == "Duplora" && w.id != main_ &&
+                   !(w.rect.w == kWidth && w.rect.h == kHeight) && !w.overrideRedirect;
+        },
+        timeout);
+}
+
+std::optional<WindowInfo> Game::WaitPopupMenu(Ms timeout) {
+    // A menu is a window of its own straight on the root, outside the window
+    // manager's care; the tooltip is one too, but says what it is.
+    return desk_.WaitWindow(
+        [&](const WindowInfo& w) {
+            return w.pid == pid_ && w.viewable && w.overrideRedirect && !HasType(w, "TOOLTIP") &&
+                   desk_.TopLevelOf(w.id) == w.id;
+        },
+        timeout);
+}
+
+std::optional<WindowInfo> Game::Tooltip() {
+    for (auto& w : OwnWindows()) {
+        if (HasType(w, "TOOLTIP")) {
+            return w;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<WindowInfo> Game::TrayIcon() {
+    // The icon is a window of the program embedded in a window of another
+    // program, the notification area.
+    for (auto& w : OwnWindows()) {
+        for (Window p = desk_.Parent(w.id); p != 0; p = desk_.Parent(p)) {
+            long owner = desk_.PidOf(p);
+            if (owner != 0 && owner != pid_) {
+                return w;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+double Game::Share(const Rect& r, std::uint32_t colour) {
+    Image img = Grab(r);
+    return static_cast<double>(img.Count(colour, 2)) / (r.w * r.h);
+}
+
+void Game::RememberNoOverlays() {
+    baseline_["help"] = Share(kHelpRect, kHelpColour);
+    baseline_["config"] = Share(kConfigRect, kPanelColour);
+    baseline_["aboutLeft"] = Share(kAboutLeftStrip, kPanelColour);
+    baseline_["aboutBottom"] = Share(kAboutBottomStrip, kPanelColour);
+}
+
+bool Game::HelpShown() {
+    return Share(kHelpRect, kHelpColour) > baseline_["help"] + 0.4;
+}
+
+bool Game::AboutShown() {
+    return Share(kAboutLeftStrip, kPanelColour) > baseline_["aboutLeft"] + 0.5 &&
+           Share(kAboutBottomStrip, kPanelColour) > baseline_["aboutBottom"] + 0.5;
+}
+
+bool Game::ConfigShown() {
+    return !AboutShown() && Share(kConfigRect, kPanelColour) > baseline_["config"] + 0.4;
+}
+
+std::vector<Image> Game::DialogFaces(const WindowInfo& dialog, bool colors) {
+    std::vector<Image> faces;
+    for (int k = 0; k < 15; ++k) {
+        Rect f = colors ? ColorsFaceRect(k) : DefaultFaceRect(k);
+        faces.push_back(desk_.Grab({dialog.rect.x + f.x, dialog.rect.y + f.y, f.w, f.h}));
+    }
+    return faces;
+}
+
+void Game::ClickIn(const WindowInfo& w, int x, int y, unsigned button) {
+    desk_.Click(w.rect.x + x, w.rect.y + y, button);
+}
+
+std::string Game::StorePath() const {
+    return desk_.configHome() + "/Veltrano/Duplora.conf";
+}
+
+std::map<std::string, long> Game::ReadStore() const {
+    std::map<std::string, long> values;
+    std::ifstream in(StorePath());
+    std::string line;
+    while (std::getline(in, line)) {
+        line = Trim(line);
+        if (line.empty() || line[0] == '[' || line[0] == ';' || line[0] == '#') {
+            continue;
+        }
+        auto eq = line.find('=');
+        if (eq == std::string::npos) {
+            continue;
+        }
+        std::string key = Unescape(Trim(line.substr(0, eq)));
+        std::string value = Trim(line.substr(eq + 1));
+        char* end = nullptr;
+        long v = std::strtol(value.c_str(), &end, 0);
+        if (end && end != value.c_str() && *end == '\0') {
+            values[key] = v;
+        }
+    }
+    return values;
+}
+
+} // namespace e2e

@@ -1,0 +1,276 @@
+// The main window as the player first meets it, its outline, and playing on the
+// board: the flip of one coin and a whole game to the win message.
+#include "tests/e2e/game.h"
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace e2e {
+namespace {
+
+bool Contains(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+TEST_F(GameTest, OpensAt232_128WithItsSizeAboveOtherWindowsAndThirtyBacks) {
+    EXPECT_EQ(game_.MainRect(), (Rect{kLeft, kTop, kWidth, kHeight}));
+    EXPECT_TRUE(Contains(desk_.NetWmState(game_.MainId()), "_NET_WM_STATE_ABOVE"));
+    // The deal covers the white board surface: every cell shows the same
+    // picture, which is not a plain fill.
+    EXPECT_TRUE(game_.AllBacks());
+    EXPECT_GT(game_.back().CountDistinctColours(), 2);
+    EXPECT_LT(game_.Grab(kBoard).Count(Rgb(255, 255, 255)), kBoard.w * kBoard.h / 2);
+    game_.Picture().SavePng(ShotPath("fresh-deal"));
+}
+
+TEST_F(GameTest, OutsideTheOutlineThePointerAndTheEyeReachTheWindowBeneath) {
+    constexpr std::uint32_t kBeneath = Rgb(255, 0, 255);
+    Window beneath =
+        desk_.CreatePlainWindow({kLeft - 20, kTop - 20, kWidth + 40, kHeight + 40}, kBeneath);
+    ASSERT_LT(desk_.Info(beneath)->stackIndex, game_.Main()->stackIndex);
+    struct Point {
+        int x, y;
+        bool inside;
+    };
+    const Point points[] = {
+        {130, 1, true},    {1, 30, true},     {259, 30, true},   {20, 300, true},
+        {240, 300, true},  {130, 319, true},  {0, 0, false},     {130, 0, false},
+        {5, 5, false},     {0, 30, false},    {260, 30, false},  {5, 300, false},
+        {250, 300, false}, {130, 320, false}, {260, 320, false}, {2, 2, false},
+    };
+    Image picture = game_.Picture();
+    for (const auto& p : points) {
+        EXPECT_EQ(picture.At(p.x, p.y) == kBeneath, !p.inside)
+            << "client point " << p.x << ", " << p.y << " shows "
+            << ColourText(picture.At(p.x, p.y));
+    }
+    for (const auto& p : points) {
+        SCOPED_TRACE(testing::Message() << "click at client point " << p.x << ", " << p.y);
+        game_.Click(p.x, p.y);
+        desk_.Wait(50ms);
+        auto presses = desk_.TakeButtonPresses(beneath);
+        if (p.inside) {
+            EXPECT_TRUE(presses.empty());
+        } else {
+            ASSERT_EQ(presses.size(), 1u);
+            EXPECT_EQ(presses[0].xRoot, kLeft + p.x);
+            EXPECT_EQ(presses[0].yRoot, kTop + p.y);
+        }
+    }
+    // Nothing of the game reacted to the clicks inside: the board is as dealt.
+    EXPECT_TRUE(game_.AllBacks());
+}
+
+TEST_F(GameTest, AClickedCoinTurnsInThreeFramesToItsFace) {
+    const Rect cell = CellRect(2, 3);
+    Window main = game_.MainId();
+    desk_.DrainDamage(main);
+    game_.Click(cell.x + 17, cell.y + 17);
+    std::vector<Image> frames = desk_.Frames(main, cell, 500ms, 5s);
+    // The back, the frames of the turn, the face. The third frame is followed
+    // at once by the face and may come and go between two reads.
+    ASSERT_GE(frames.size(), 4u);
+    EXPECT_EQ(frames.front(), game_.back());
+    const Image& face = frames.back();
+    EXPECT_NE(face, game_.back());
+    std::vector<Image> turning(frames.begin() + 1, frames.end() - 1);
+    EXPECT_GE(turning.size(), 2u);
+    EXPECT_LE(turning.size(), 3u);
+    for (std::size_t i = 0; i < turning.size(); ++i) {
+        EXPECT_NE(turning[i], game_.back()) << "frame " << i;
+        EXPECT_NE(turning[i], face) << "frame " << i;
+        for (std::size_t j = 0; j < i; ++j) {
+            EXPECT_NE(turning[i], turning[j]) << "frames " << j << " and " << i;
+        }
+    }
+    // Only that cell changed, and the face stays.
+    desk_.Wait(300ms);
+    EXPECT_EQ(game_.Cell(2, 3), face);
+    for (int row = 0; row < kRows; ++row) {
+        for (int col = 0; col < kCols; ++col) {
+            if (col != 2 || row != 3) {
+                EXPECT_EQ(game_.Cell(col, row), game_.back()) << "cell " << col << ", " << row;
+            }
+        }
+    }
+    game_.Picture().SavePng(ShotPath("face-up"));
+}
+
+// Plays a game by memory: every face read from the screen, pairs matched.
+class Player {
+  public:
+    Player(Desktop& desk, Game& game) : desk_(desk), game_(game) {
+        for (int row = 0; row < kRows; ++row) {
+            for (int col = 0; col < kCols; ++col) {
+                unknown_.push_back({col, row});
+            }
+        }
+    }
+
+    // Plays until one pair is left to find; the last pair is left to the caller.
+    void PlayAllButTheLastPair() {
+        while (found_ < 14) {
+            Step();
+        }
+    }
+
+    // Turns the last pair (all its faces are known or the two last coins).
+    void TurnTheLastPair() {
+        std::vector<Cell> left;
+        for (auto& k : known_) {
+            left.push_back(k.cell);
+        }
+        for (auto& u : unknown_) {
+            left.push_back(u);
+        }
+        if (left.size() != 2) {
+            throw std::runtime_error("not two coins left");
+        }
+        Order(left[0], left[1]);
+        First(left[0]);
+        // The last judgement opens the win message at once: only wait for the turn.
+        Click(left[1]);
+    }
+
+  private:
+    struct Cell {
+        int col, row;
+        bool operator==(const Cell&) const = default;
+    };
+    struct Known {
+        Cell cell;
+        Image face;
+    };
+
+    void Step() {
+        // A pair whose faces are both known.
+        for (std::size_t i = 0; i < known_.size(); ++i) {
+            for (std::size_t j = i + 1; j < known_.size(); ++j) {
+                if (known_[i].face == known_[j].face) {
+                    Cell a = known_[i].cell, b = known_[j].cell;
+                    known_.erase(known_.begin() + static_cast<long>(j));
+                    known_.erase(known_.begin() + static_cast<long>(i));
+                    Order(a, b);
+                    First(a);
+                    Matched(a, b);
+                    return;
+                }
+            }
+        }
+        Cell u = unknown_.front();
+        unknown_.erase(unknown_.begin());
+        Image fu = First(u);
+        for (std::size_t i = 0; i < known_.size(); ++i) {
+            if (known_[i].face == fu) {
+                Cell k = known_[i].cell;
+                known_.erase(known_.begin() + static_cast<long>(i));
+                Matched(u, k);
+                return;
+            }
+        }
+        Cell v = unknown_.front();
+        unknown_.erase(unknown_.begin());
+        Image fv = Second(v);
+        if (game_.Cell(u.col, u.row) == fv) {
+            ++found_; // both vanished: the same picture
+            return;
+        }
+        if (!(game_.Cell(u.col, u.row) == fu)) {
+            throw std::runtime_error("the first coin of an unequal pair did not stay face up");
+        }
+        known_.push_back({u, fu});
+        known_.push_back({v, fv});
+        pending_ = {u, v};
+    }
+
+    // The first click of a turn must not fall on the pair still face up.
+    void Order(Cell& a, Cell& b) {
+        if (std::find(pending_.begin(), pending_.end(), a) != pending_.end()) {
+            std::swap(a, b);
+        }
+    }
+
+    void WaitBack(Cell c) {
+        if (!desk_.WaitUntil([&] { return game_.Cell(c.col, c.row) == game_.back(); }, 5s)) {
+            throw std::runtime_error("cell " + std::to_string(c.col) + ", " +
+                                     std::to_string(c.row) + " did not show its back");
+        }
+    }
+
+    Image Turn(Cell c) {
+        WaitBack(c);
+        auto img = game_.Turn(c.col, c.row);
+        if (!img) {
+            throw std::runtime_error("cell " + std::to_string(c.col) + ", " +
+                                     std::to_string(c.row) + " did not turn");
+        }
+        return *img;
+    }
+
+    void Click(Cell c) {
+        WaitBack(c);
+        Rect r = CellRect(c.col, c.row);
+        game_.Click(r.x + 17, r.y + 17);
+    }
+
+    Image First(Cell c) {
+        Image face = Turn(c);
+        pending_.clear();
+        if (face == game_.back()) {
+            throw std::runtime_error("a turned coin shows its back");
+        }
+        return face;
+    }
+
+    Image Second(Cell c) { return Turn(c); }
+
+    void Matched(Cell a, Cell b) {
+        Second(b);
+        if (!(game_.Cell(a.col, a.row) == game_.Cell(b.col, b.row)) ||
+            game_.Cell(a.col, a.row) == game_.back()) {
+            throw std::runtime_error("a pair of equal faces did not vanish");
+        }
+        ++found_;
+    }
+
+    Desktop& desk_;
+    Game& game_;
+    std::vector<Cell> unknown_;
+    std::vector<Known> known_;
+    std::vector<Cell> pending_;
+    int found_ = 0;
+};
+
+TEST_F(GameTest, AWholeGameEndsWithTheWinMessageAndANewDeal) {
+    Player player(desk_, game_);
+    try {
+        player.PlayAllButTheLastPair();
+        player.TurnTheLastPair();
+    } catch (const std::exception& e) {
+        game_.Picture().SavePng(ShotPath("failed-game"));
+        FAIL() << e.what();
+    }
+    auto box = game_.WaitMessageBox(10s);
+    ASSERT_TRUE(box) << "no win message";
+    EXPECT_EQ(box->name, "Duplora");
+    // The new deal waits for the message to be dismissed.
+    desk_.Wait(300ms);
+    if (auto placed = desk_.Info(box->id)) {
+        desk_.Grab(placed->rect).SavePng(ShotPath("win-message"));
+        // The player must see the message, also over the window that stays on top.
+        EXPECT_GT(placed->stackIndex, game_.Main()->stackIndex) << "the message lies beneath";
+    }
+    EXPECT_FALSE(game_.AllBacks());
+    desk_.KeyTap(XK_Return);
+    EXPECT_TRUE(desk_.WaitGone(box->id, 5s));
+    EXPECT_TRUE(game_.WaitAllBacks(5s));
+}
+
+} // namespace
+} // namespace e2e

@@ -1,0 +1,328 @@
+// The program among the rest of the desktop: its stored settings across runs,
+// the right-button menu, the notification-area icon and the themes dialog.
+#include "tests/e2e/game.h"
+
+#include <X11/keysym.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+using namespace std::chrono_literals;
+
+namespace e2e {
+namespace {
+
+// The check boxes of the configuration panel: the box and a little around it,
+// away from the caption (client coordinates).
+constexpr Rect kSoundBox{34, 77, 18, 25};
+constexpr Rect kAlwaysBox{34, 117, 18, 25};
+constexpr Rect kTrayBox{33, 158, 18, 25};
+constexpr int kOkX = 26 + 56 + 48, kOkY = 53 + 144 + 12;
+// A point of the skin in no zone.
+constexpr int kPlainX = 100, kPlainY = 40;
+
+bool Above(Desktop& desk, Game& game) {
+    auto s = desk.NetWmState(game.MainId());
+    return std::find(s.begin(), s.end(), "_NET_WM_STATE_ABOVE") != s.end();
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+testing::AssertionResult EndedCleanly(std::optional<int> status) {
+    if (!status) {
+        return testing::AssertionFailure() << "the program did not end";
+    }
+    if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+        return testing::AssertionFailure() << "the program ended with wait status " << *status;
+    }
+    return testing::AssertionSuccess();
+}
+
+// Drags the window by whole steps (each of 15 pixels) with the strip.
+testing::AssertionResult DragBy(Desktop& desk, Game& game, int stepsX, int stepsY) {
+    Rect start = game.MainRect();
+    int px = start.x + 100, py = start.y + 8;
+    desk.MoveTo(px, py);
+    desk.Press(1);
+    for (int i = 1; i <= std::max(std::abs(stepsX), std::abs(stepsY)); ++i) {
+        int sx = std::clamp(stepsX, -i, i), sy = std::clamp(stepsY, -i, i);
+        desk.MoveTo(px + sx * 15 +
+                        (sx > 0   ? 1
+                         : sx < 0 ? -1
+                                  : 0),
+                    py + sy * 15 +
+                        (sy > 0   ? 1
+                         : sy < 0 ? -1
+                                  : 0));
+        if (!desk.WaitUntil(
+                [&] {
+                    Rect r = game.MainRect();
+                    return r.x == start.x + 15 * sx && r.y == start.y + 15 * sy;
+                },
+                5s)) {
+            desk.Release(1);
+            return testing::AssertionFailure() << "the window did not follow the drag";
+        }
+    }
+    desk.Release(1);
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult OpenConfig(Desktop& desk, Game& game) {
+    game.Click(kConfigZone.cx(), kConfigZone.cy());
+    if (!desk.WaitUntil([&] { return game.ConfigShown(); }, 5s)) {
+        return testing::AssertionFailure() << "the configuration panel did not open";
+    }
+    game.MoveTo(200, 140); // away from the boxes, so none is drawn as hovered
+    desk.Wait(200ms);
+    return testing::AssertionSuccess();
+}
+
+// Clicks a check box and waits until it is drawn otherwise and has come to rest.
+testing::AssertionResult Toggle(Desktop& desk, Game& game, const Rect& box) {
+    game.MoveTo(200, 140);
+    desk.Wait(100ms);
+    Image before = game.Grab(box);
+    game.Click(box.x + 8, box.y + 12);
+    game.MoveTo(200, 140);
+    Image last = before;
+    auto settled = [&] {
+        Image now = game.Grab(box);
+        bool rest = now == last && !(now == before);
+        last = std::move(now);
+        return rest;
+    };
+    if (!desk.WaitUntil(settled, 5s, 150ms)) {
+        return testing::AssertionFailure() << "the box at " << box << " did not change";
+    }
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult CloseConfig(Desktop& desk, Game& game) {
+    game.Click(kOkX, kOkY);
+    if (!desk.WaitUntil([&] { return !game.ConfigShown(); }, 5s)) {
+        return testing::AssertionFailure() << "the configuration panel did not close";
+    }
+    return testing::AssertionSuccess();
+}
+
+struct Themes {
+    std::vector<Image> defaults, colors;
+};
+
+// Opens the themes dialog, reads its two sets, optionally chooses Colors, and
+// closes it with OK; the new deal follows.
+testing::AssertionResult ThemesDialog(Desktop& desk, Game& game, bool chooseColors,
+                                      Themes* faces = nullptr, bool shot = false) {
+    game.Click(kThemeZone.cx(), kThemeZone.cy());
+    auto dialog = game.WaitOwnWindow("Themes", 10s);
+    if (!dialog) {
+        return testing::AssertionFailure() << "no themes dialog";
+    }
+    desk.Wait(300ms);
+    dialog = desk.Info(dialog->id);
+    auto main = game.Main();
+    if (!dialog || !main || dialog->stackIndex < main->stackIndex) {
+        return testing::AssertionFailure() << "the themes dialog lies beneath the main window";
+    }
+    if (faces) {
+        faces->defaults = game.DialogFaces(*dialog, false);
+        faces->colors = game.DialogFaces(*dialog, true);
+    }
+    if (chooseColors) {
+        game.ClickIn(*dialog, kColorsRadio.x + 10, kColorsRadio.y + kColorsRadio.h / 2);
+        desk.Wait(300ms);
+    }
+    if (shot) {
+        desk.Grab(dialog->rect).SavePng(ShotPath("themes"));
+    }
+    game.ClickIn(*dialog, kThemesOk.x + kThemesOk.w / 2, kThemesOk.y + kThemesOk.h / 2);
+    if (!desk.WaitGone(dialog->id, 5s)) {
+        return testing::AssertionFailure() << "the themes dialog did not close";
+    }
+    return game.WaitAllBacks(5s);
+}
+
+bool In(const std::vector<Image>& set, const Image& img) {
+    return std::find(set.begin(), set.end(), img) != set.end();
+}
+
+TEST(Settings, ExitStoresPositionOptionsAndThemeAndTheNextStartRestoresThem) {
+    Desktop desk;
+    Game first(desk, "duplora-1");
+    ASSERT_TRUE(first.Start());
+    EXPECT_FALSE(first.ReadStore().count("App Left"));
+    ASSERT_TRUE(DragBy(desk, first, 2, 1));
+    ASSERT_TRUE(OpenConfig(desk, first));
+    const Rect boxes[] = {kSoundBox, kAlwaysBox, kTrayBox};
+    std::vector<Image> ticked, cleared;
+    ASSERT_TRUE(desk.WaitUntil([&] { return first.TrayIcon().has_value(); }, 5s));
+    for (const Rect& box : boxes) {
+        ticked.push_back(first.Grab(box));
+        ASSERT_TRUE(Toggle(desk, first, box));
+        cleared.push_back(first.Grab(box));
+        // The options act at once: the window leaves the top layer, the icon goes.
+        if (box == kAlwaysBox) {
+            EXPECT_TRUE(desk.WaitUntil([&] { return !Above(desk, first); }, 5s));
+        }
+        if (box == kTrayBox) {
+            EXPECT_TRUE(desk.WaitUntil([&] { return !first.TrayIcon(); }, 5s));
+        }
+    }
+    ASSERT_TRUE(first.ConfigShown());
+    ASSERT_TRUE(CloseConfig(desk, first));
+    Themes faces;
+    ASSERT_TRUE(ThemesDialog(desk, first, true, &faces));
+    const Rect placed = first.MainRect();
+    EXPECT_EQ(placed.x, kLeft + 30);
+    EXPECT_EQ(placed.y, kTop + 15);
+    first.Click(kExitZone.cx(), kExitZone.cy());
+    ASSERT_TRUE(EndedCleanly(first.WaitExit(10s)));
+
+    std::map<std::string, long> expected = {
+        {"App Left", placed.x}, {"App Top", placed.y}, {"Always On Top", 0}, {"Icon On Tray", 0},
+        {"Sound", 0},           {"Theme Default", 0},  {"Theme Colors", 1}};
+    EXPECT_EQ(first.ReadStore(), expected) << FileText(first.StorePath());
+
+    Game second(desk, "duplora-2");
+    ASSERT_TRUE(second.Start());
+    EXPECT_EQ(second.MainRect(), (Rect{placed.x, placed.y, kWidth, kHeight}));
+    EXPECT_FALSE(Above(desk, second));
+    desk.Wait(500ms);
+    EXPECT_FALSE(second.TrayIcon());
+    ASSERT_TRUE(OpenConfig(desk, second));
+    for (std::size_t i = 0; i < std::size(boxes); ++i) {
+        EXPECT_TRUE(SamePicture(cleared[i], second.Grab(boxes[i]), "box-" + std::to_string(i)));
+    }
+    ASSERT_TRUE(CloseConfig(desk, second));
+    auto face = second.Turn(0, 0);
+    ASSERT_TRUE(face);
+    EXPECT_TRUE(In(faces.colors, *face));
+}
+
+TEST(Settings, CloseFromTheMenuStoresNothing) {
+    Desktop desk;
+    Game first(desk, "duplora-1");
+    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(DragBy(desk, first, 1, 0));
+    first.Click(kExitZone.cx(), kExitZone.cy());
+    ASSERT_TRUE(EndedCleanly(first.WaitExit(10s)));
+    const std::string stored = FileText(first.StorePath());
+    ASSERT_EQ(first.ReadStore().at("App Left"), kLeft + 15);
+
+    Game second(desk, "duplora-2");
+    ASSERT_TRUE(second.Start());
+    ASSERT_EQ(second.MainRect().x, kLeft + 15);
+    ASSERT_TRUE(DragBy(desk, second, 0, 2));
+    ASSERT_TRUE(OpenConfig(desk, second));
+    ASSERT_TRUE(Toggle(desk, second, kSoundBox));
+    ASSERT_TRUE(CloseConfig(desk, second));
+    second.Click(kPlainX, kPlainY, 3);
+    auto menu = second.WaitPopupMenu(5s);
+    ASSERT_TRUE(menu) << "no menu on the right button";
+    desk.Grab(menu->rect).SavePng(ShotPath("menu"));
+    desk.KeyTap(XK_c); // "&Close"
+    ASSERT_TRUE(EndedCleanly(second.WaitExit(10s)));
+    EXPECT_EQ(FileText(second.StorePath()), stored);
+
+    Game third(desk, "duplora-3");
+    ASSERT_TRUE(third.Start());
+    EXPECT_EQ(third.MainRect(), (Rect{kLeft + 15, kTop, kWidth, kHeight}));
+}
+
+TEST_F(GameTest, MinimizeHidesTheWindowAndAClickOnTheIconBringsItBack) {
+    auto icon = game_.TrayIcon();
+    ASSERT_TRUE(desk_.WaitUntil([&] { return (icon = game_.TrayIcon()).has_value(); }, 5s))
+        << "no icon in the notification area";
+    ASSERT_TRUE(game_.Turn(1, 1));
+    const Image before = game_.Picture();
+    const Rect where = game_.MainRect();
+    game_.Click(kPlainX, kPlainY, 3);
+    ASSERT_TRUE(game_.WaitPopupMenu(5s));
+    desk_.KeyTap(XK_m); // "&Minimize"
+    ASSERT_TRUE(desk_.WaitUntil([&] { return !game_.Main()->viewable; }, 5s));
+    EXPECT_TRUE(game_.TrayIcon());
+    desk_.Click(icon->rect.x + icon->rect.w / 2, icon->rect.y + icon->rect.h / 2);
+    ASSERT_TRUE(desk_.WaitUntil([&] { return game_.Main()->viewable; }, 5s));
+    EXPECT_EQ(game_.MainRect(), where);
+    // The game in progress goes on unchanged: the face is still up.
+    ASSERT_TRUE(desk_.WaitUntil([&] { return game_.Grab(kBoard) == before.Crop(kBoard); }, 5s));
+}
+
+TEST_F(GameTest, AboutFromTheIconsMenuShowsTheWindowWithTheAboutPanelOverTheHelp) {
+    ASSERT_TRUE(desk_.WaitUntil([&] { return game_.TrayIcon().has_value(); }, 5s));
+    game_.Click(kHelpZone.cx(), kHelpZone.cy());
+    ASSERT_TRUE(desk_.WaitUntil([&] { return game_.HelpShown(); }, 5s));
+    game_.Click(kPlainX, kPlainY, 3);
+    ASSERT_TRUE(game_.WaitPopupMenu(5s));
+    desk_.KeyTap(XK_m);
+    ASSERT_TRUE(desk_.WaitUntil([&] { return !game_.Main()->viewable; }, 5s));
+
+    auto icon = game_.TrayIcon();
+    ASSERT_TRUE(icon);
+    desk_.Click(icon->rect.x + icon->rect.w / 2, icon->rect.y + icon->rect.h / 2, 3);
+    auto menu = game_.WaitPopupMenu(5s);
+    ASSERT_TRUE(menu) << "no menu on the icon";
+    desk_.Grab(menu->rect).SavePng(ShotPath("icon-menu"));
+    // "About" is the last item.
+    desk_.Click(menu->rect.x + menu->rect.w / 2, menu->rect.y + menu->rect.h - 8);
+    ASSERT_TRUE(desk_.WaitUntil([&] { return game_.Main()->viewable; }, 5s));
+    ASSERT_TRUE(desk_.WaitUntil([&] { return game_.AboutShown(); }, 5s));
+    game_.Click(kAboutRect.x + 5, kAboutRect.y + 60);
+    EXPECT_TRUE(desk_.WaitUntil([&] { return !game_.AboutShown() && game_.HelpShown(); }, 5s));
+}
+
+TEST_F(GameTest, TheThemeButtonOpensTheDialogAndItsOkDealsANewGame) {
+    ASSERT_TRUE(game_.Turn(4, 2));
+    ASSERT_FALSE(game_.AllBacks());
+    game_.Click(kThemeZone.cx(), kThemeZone.cy());
+    auto dialog = game_.WaitOwnWindow("Themes", 10s);
+    ASSERT_TRUE(dialog) << "no themes dialog";
+    EXPECT_EQ(dialog->rect.w, 443);
+    EXPECT_EQ(dialog->rect.h, 184);
+    desk_.Wait(300ms);
+    dialog = desk_.Info(dialog->id);
+    // The player must see the whole dialog, also over the window that stays on top.
+    EXPECT_GT(dialog->stackIndex, game_.Main()->stackIndex) << "the dialog lies beneath";
+    desk_.Grab(dialog->rect).SavePng(ShotPath("themes"));
+    // The main window takes no input while the dialog is open.
+    game_.Click(kNewZone.cx(), kNewZone.cy());
+    desk_.Wait(300ms);
+    EXPECT_FALSE(game_.AllBacks());
+    game_.ClickIn(*dialog, kThemesOk.x + kThemesOk.w / 2, kThemesOk.y + kThemesOk.h / 2);
+    EXPECT_TRUE(desk_.WaitGone(dialog->id, 5s));
+    EXPECT_TRUE(game_.WaitAllBacks(5s));
+}
+
+TEST_F(GameTest, ChoosingColorsShowsTheColorsFaces) {
+    Themes faces;
+    ASSERT_TRUE(ThemesDialog(desk_, game_, false, &faces));
+    for (const auto* set : {&faces.defaults, &faces.colors}) {
+        for (std::size_t i = 0; i < set->size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                EXPECT_NE((*set)[i], (*set)[j]) << "faces " << j << " and " << i;
+            }
+            EXPECT_FALSE(In(set == &faces.defaults ? faces.colors : faces.defaults, (*set)[i]));
+        }
+    }
+    auto face = game_.Turn(3, 4);
+    ASSERT_TRUE(face);
+    EXPECT_TRUE(In(faces.defaults, *face));
+
+    ASSERT_TRUE(ThemesDialog(desk_, game_, true, nullptr, true));
+    face = game_.Turn(3, 4);
+    ASSERT_TRUE(face);
+    EXPECT_TRUE(In(faces.colors, *face));
+    game_.Picture().SavePng(ShotPath("colors-face-up"));
+}
+
+} // namespace
+} // namespace e2e
