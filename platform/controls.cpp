@@ -307,6 +307,16 @@ protected:
 
 QWidget* ParentWidget(TWinParent& parent) { return parent.parentImpl().widget; }
 
+// Check boxes and radio buttons are drawn on their parent's colour.
+void FillWithParentColour(QWidget* w, TWinParent& parent) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, ToQColor(parent.Color()));
+    p.setColor(QPalette::Button, ToQColor(parent.Color()));
+    w->setPalette(p);
+    w->setBackgroundRole(QPalette::Window);
+    w->setAutoFillBackground(true);
+}
+
 } // namespace
 
 // ---- pointer routing ---------------------------------------------------------
@@ -809,10 +819,7 @@ TCheckBox::TCheckBox(TWinParent& parent, int left, int top, int width, int heigh
     : TControl(std::make_unique<Impl>(parent, ControlKind::CheckBox)) {
     auto* box = new CheckWidget(ParentWidget(parent));
     box->setText(Q(caption));
-    box->setAutoFillBackground(true);
-    QPalette p = box->palette();
-    p.setColor(QPalette::Window, ToQColor(parent.Color()));
-    box->setPalette(p);
+    FillWithParentColour(box, parent);
     // Every change of state, by the player or by SetChecked, clicks once.
     QObject::connect(box, &QAbstractButton::toggled, [this](bool) {
         if (OnClick) {
@@ -846,6 +853,7 @@ TRadioButton::TRadioButton(TWinParent& parent, int left, int top, int width, int
     : TControl(std::make_unique<Impl>(parent, ControlKind::RadioButton)) {
     auto* radio = new RadioWidget(ParentWidget(parent));
     radio->setText(Q(caption));
+    FillWithParentColour(radio, parent);
     radio->setCheckable(true);
     QObject::connect(radio, &QAbstractButton::toggled, [this, radio](bool on) {
         if (!on) {

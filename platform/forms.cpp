@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <stdexcept>
@@ -91,6 +92,27 @@ QRegion RegionOf(const WindowMask& mask) {
     return region;
 }
 
+// A modal display stays above the window it was opened from, even when that window
+// stays on top of all others: it is made transient for it (or for the main window).
+void OwnBy(QWidget* display, QWidget* owner) {
+    if (!owner || !owner->isVisible()) {
+        owner = gApp && gApp->MainForm() ? FormQWidget(*gApp->MainForm()) : nullptr;
+    }
+    if (!owner || owner == display || !owner->isVisible()) {
+        return;
+    }
+    display->winId();
+    owner->winId();
+    if (display->windowHandle() && owner->windowHandle()) {
+        display->windowHandle()->setTransientParent(owner->windowHandle());
+    }
+}
+
+int ExecBox(QMessageBox& box) {
+    OwnBy(&box, QApplication::activeWindow());
+    return box.exec();
+}
+
 } // namespace
 
 void ReportException(const std::string& message) {
@@ -99,7 +121,7 @@ void ReportException(const std::string& message) {
     } else if (QApplication::instance()) {
         QMessageBox box(QMessageBox::Critical, QString(), Q(ExceptionText(message)),
                         QMessageBox::Ok);
-        box.exec();
+        ExecBox(box);
     } else {
         std::fprintf(stderr, "%s\n", ExceptionText(message).c_str());
     }
@@ -258,6 +280,7 @@ void TForm::ShowModal() {
     QPointer<QWidget> previous = QApplication::activeWindow();
     QWidget* w = d_->widget;
     w->setWindowModality(Qt::ApplicationModal);
+    OwnBy(w, previous);
     Show();
     QEventLoop loop;
     d_->modalLoop = &loop;
@@ -483,7 +506,7 @@ void TApplication::ShowException(const std::string& message) {
     }
     QMessageBox box(QMessageBox::Critical, Q(d_->title), Q(ExceptionText(message)),
                     QMessageBox::Ok);
-    box.exec();
+    ExecBox(box);
 }
 
 // ---- screen, boxes, pointer --------------------------------------------------
@@ -521,7 +544,7 @@ void ShowMessage(const std::string& text) {
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, AppTitle(), Q(text), QMessageBox::Ok);
-    box.exec();
+    ExecBox(box);
 }
 
 bool GetCursorPos(int& x, int& y) {
