@@ -45,7 +45,9 @@ std::optional<TMouseButton> MapButton(Qt::MouseButton b) {
     }
 }
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // A caption as shown: "&&" is one ampersand, a single "&" marks the next character
 // as the access key and is not shown.
@@ -64,7 +66,7 @@ QString ShownText(const QString& caption) {
 // Tooltips: shown after the pointer has rested on a control, with the hint text of
 // that moment; once shown, not again while the pointer stays on that control.
 class HintManager {
-public:
+  public:
     HintManager() {
         timer_.setSingleShot(true);
         timer_.setInterval(kHintPauseMs);
@@ -92,7 +94,7 @@ public:
     }
     void Pressed() { timer_.stop(); }
 
-private:
+  private:
     void Fire() {
         TControl::Impl* c = current_;
         if (!c || !c->widget || !c->widget->isVisible() || !c->showHint || c->hint.empty()) {
@@ -164,10 +166,10 @@ void SetTextColor(QWidget* w, TColor color) {
 
 // Picture controls, shapes, labels and panels: drawn here, pointer events routed.
 class PlainWidget : public QWidget, public ControlHost {
-public:
+  public:
     explicit PlainWidget(QWidget* parent) : QWidget(parent) {}
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override { ControlPress(ctl, this, e, true); }
     // The second press of a double click is a press that does not click.
@@ -222,7 +224,7 @@ void PlainWidget::paintEvent(QPaintEvent*) {
 // The memo: read-only, no frame, no scroll bars, words wrapped at its width. The
 // arrow keys scroll it (the scroll area handles them when the text takes no keys).
 class MemoWidget : public QPlainTextEdit, public ControlHost {
-public:
+  public:
     explicit MemoWidget(QWidget* parent) : QPlainTextEdit(parent) {
         setReadOnly(true);
         setTextInteractionFlags(Qt::NoTextInteraction);
@@ -237,7 +239,7 @@ public:
         viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
     }
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* e) override { ControlPress(ctl, this, e, true); }
     void mouseDoubleClickEvent(QMouseEvent* e) override { ControlPress(ctl, this, e, false); }
     void mouseMoveEvent(QMouseEvent* e) override { ControlMove(ctl, this, e); }
@@ -248,10 +250,10 @@ protected:
 // Buttons: the left button works them as Qt does; every button also reaches the
 // control's mouse handlers, and the right one opens the form's menu.
 template <class Button> class ButtonHost : public Button, public ControlHost {
-public:
+  public:
     explicit ButtonHost(QWidget* parent) : Button(parent) {}
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton) {
             Button::mousePressEvent(e);
@@ -280,22 +282,22 @@ using CheckWidget = ButtonHost<QCheckBox>;
 
 // A radio button that a click only checks; the group is kept by the control.
 class RadioWidget : public ButtonHost<QRadioButton> {
-public:
+  public:
     explicit RadioWidget(QWidget* parent) : ButtonHost<QRadioButton>(parent) {
         setAutoExclusive(false);
     }
 
-protected:
+  protected:
     void nextCheckState() override { setChecked(true); }
 };
 
 class PushWidget : public ButtonHost<QPushButton> {
-public:
+  public:
     explicit PushWidget(QWidget* parent) : ButtonHost<QPushButton>(parent) {
         setAutoDefault(false);
     }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* e) override {
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
             click();
@@ -305,7 +307,9 @@ protected:
     }
 };
 
-QWidget* ParentWidget(TWinParent& parent) { return parent.parentImpl().widget; }
+QWidget* ParentWidget(TWinParent& parent) {
+    return parent.parentImpl().widget;
+}
 
 // Check boxes and radio buttons are drawn on their parent's colour.
 void FillWithParentColour(QWidget* w, TWinParent& parent) {
@@ -447,8 +451,12 @@ TBitmap::TBitmap(int width, int height, TColor fill) : d_(std::make_unique<Impl>
 
 TBitmap::~TBitmap() = default;
 
-int TBitmap::Width() const { return d_->image.width(); }
-int TBitmap::Height() const { return d_->image.height(); }
+int TBitmap::Width() const {
+    return d_->image.width();
+}
+int TBitmap::Height() const {
+    return d_->image.height();
+}
 
 TColor TBitmap::Pixel(int x, int y) const {
     if (!d_->image.valid(x, y)) {
@@ -555,14 +563,24 @@ void TControl::Impl::ApplyFont() {
     }
 }
 
-TControl::TControl(std::unique_ptr<Impl> impl) : d_(std::move(impl)) { d_->owner = this; }
+TControl::TControl(std::unique_ptr<Impl> impl) : d_(std::move(impl)) {
+    d_->owner = this;
+}
 
 TControl::~TControl() = default;
 
-int TControl::Left() const { return d_->widget ? d_->widget->x() : 0; }
-int TControl::Top() const { return d_->widget ? d_->widget->y() : 0; }
-int TControl::Width() const { return d_->widget ? d_->widget->width() : 0; }
-int TControl::Height() const { return d_->widget ? d_->widget->height() : 0; }
+int TControl::Left() const {
+    return d_->widget ? d_->widget->x() : 0;
+}
+int TControl::Top() const {
+    return d_->widget ? d_->widget->y() : 0;
+}
+int TControl::Width() const {
+    return d_->widget ? d_->widget->width() : 0;
+}
+int TControl::Height() const {
+    return d_->widget ? d_->widget->height() : 0;
+}
 
 void TControl::SetLeft(int left) {
     if (d_->widget) {
@@ -583,7 +601,9 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     }
 }
 
-bool TControl::Visible() const { return d_->widget && !d_->widget->isHidden(); }
+bool TControl::Visible() const {
+    return d_->widget && !d_->widget->isHidden();
+}
 
 void TControl::SetVisible(bool visible) {
     if (d_->widget) {
@@ -597,9 +617,15 @@ void TControl::Refresh() {
     }
 }
 
-void TControl::SetHint(const std::string& hint) { d_->hint = hint; }
-const std::string& TControl::Hint() const { return d_->hint; }
-void TControl::SetShowHint(bool show) { d_->showHint = show; }
+void TControl::SetHint(const std::string& hint) {
+    d_->hint = hint;
+}
+const std::string& TControl::Hint() const {
+    return d_->hint;
+}
+void TControl::SetShowHint(bool show) {
+    d_->showHint = show;
+}
 
 // ---- picture control -----------------------------------------------------------
 
@@ -618,9 +644,8 @@ QImage DecodePicture(const std::string& assetName) {
     const QByteArray bytes = file.readAll();
     const QString suffix = QFileInfo(Q(assetName)).suffix().toLower();
     if (suffix == "jpg" || suffix == "jpeg") {
-        const JpegImage jpeg =
-            DecodeJpeg(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                       static_cast<std::size_t>(bytes.size()));
+        const JpegImage jpeg = DecodeJpeg(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                          static_cast<std::size_t>(bytes.size()));
         const bool whole = jpeg.rgb.size() == static_cast<std::size_t>(jpeg.width) *
                                                   static_cast<std::size_t>(jpeg.height) * 3;
         if ((jpeg.status != JpegStatus::Ok && jpeg.status != JpegStatus::Truncated) ||
@@ -659,7 +684,9 @@ void TImage::LoadPicture(const std::string& assetName) {
     }
 }
 
-TBitmap* TImage::Bitmap() { return d_->picture.get(); }
+TBitmap* TImage::Bitmap() {
+    return d_->picture.get();
+}
 
 TCanvas& TImage::Canvas() {
     if (!d_->picture) {
@@ -687,7 +714,9 @@ void TShape::SetBrushColor(TColor color) {
     }
 }
 
-TColor TShape::BrushColor() const { return d_->brushColor; }
+TColor TShape::BrushColor() const {
+    return d_->brushColor;
+}
 
 void TShape::SetPen(TColor color, TPenStyle style) {
     d_->penColor = color;
@@ -710,14 +739,18 @@ void TLabel::SetCaption(const std::string& caption) {
     d_->ApplyFont();
 }
 
-const std::string& TLabel::Caption() const { return d_->caption; }
+const std::string& TLabel::Caption() const {
+    return d_->caption;
+}
 
 void TLabel::SetFont(const TFont& font) {
     d_->font = font;
     d_->ApplyFont();
 }
 
-const TFont& TLabel::Font() const { return d_->font; }
+const TFont& TLabel::Font() const {
+    return d_->font;
+}
 
 void TLabel::SetFontSize(int points) {
     d_->font.SetSize(points);
@@ -763,8 +796,12 @@ void TPanel::SetFont(const TFont& font) {
     d_->ApplyFont();
 }
 
-ParentImpl& TPanel::parentImpl() { return *d_->asParent; }
-TColor TPanel::Color() const { return d_->color; }
+ParentImpl& TPanel::parentImpl() {
+    return *d_->asParent;
+}
+TColor TPanel::Color() const {
+    return d_->color;
+}
 
 // ---- memo --------------------------------------------------------------------
 
@@ -797,7 +834,9 @@ void TMemo::SetLines(const std::vector<std::string>& lines) {
     }
 }
 
-std::vector<std::string> TMemo::Lines() const { return d_->lines; }
+std::vector<std::string> TMemo::Lines() const {
+    return d_->lines;
+}
 
 void TMemo::SetFont(const TFont& font) {
     d_->font = font;
@@ -810,7 +849,9 @@ void TMemo::SetFocus() {
     }
 }
 
-bool TMemo::Focused() const { return d_->widget && d_->widget->hasFocus(); }
+bool TMemo::Focused() const {
+    return d_->widget && d_->widget->hasFocus();
+}
 
 // ---- check box -----------------------------------------------------------------
 

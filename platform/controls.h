@@ -19,7 +19,7 @@ struct ParentImpl;
 
 // A bitmap: the picture of a picture control, or its drawing surface.
 class TBitmap {
-public:
+  public:
     TBitmap(int width, int height, TColor fill = clWhite);
     ~TBitmap();
     TBitmap(const TBitmap&) = delete;
@@ -32,13 +32,13 @@ public:
     Impl& impl() { return *d_; }
     const Impl& impl() const { return *d_; }
 
-private:
+  private:
     std::unique_ptr<Impl> d_;
 };
 
 // The drawing surface of a picture control.
 class TCanvas {
-public:
+  public:
     explicit TCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
     TColor brushColor = clWhite; // a new surface's brush is solid white
     // Fills left <= x < right, top <= y < bottom with the brush.
@@ -47,7 +47,7 @@ public:
     // (x, y), replacing the pixels there (no blending, no scaling).
     void CopyFrom(const TBitmap& source, int width, int height, int x, int y);
 
-private:
+  private:
     TBitmap& bitmap_;
 };
 
@@ -57,7 +57,7 @@ using NotifyHandler = std::function<void()>;
 
 // Common base of every control. Positions are client coordinates of the parent.
 class TControl {
-public:
+  public:
     virtual ~TControl();
     TControl(const TControl&) = delete;
     TControl& operator=(const TControl&) = delete;
@@ -90,7 +90,7 @@ public:
     struct Impl;
     Impl& impl() { return *d_; }
 
-protected:
+  protected:
     explicit TControl(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> d_;
 };
@@ -98,7 +98,7 @@ protected:
 // A picture control. Holds a picture (from the built-in assets) or, once its
 // Canvas has been asked for, a drawing surface of its own size.
 class TImage : public TControl {
-public:
+  public:
     TImage(TWinParent& parent, int left, int top, int width, int height);
     // Loads a built-in picture by asset name ("skin.jpg", "ficha.bmp", "tray.ico").
     // Throws std::runtime_error when the picture is missing or cannot be decoded.
@@ -109,7 +109,7 @@ public:
     // the control has no picture yet.
     TCanvas& Canvas();
 
-private:
+  private:
     std::unique_ptr<TCanvas> canvas_;
 };
 
@@ -117,7 +117,7 @@ enum class TPenStyle { psSolid, psClear };
 
 // A filled rectangle.
 class TShape : public TControl {
-public:
+  public:
     TShape(TWinParent& parent, int left, int top, int width, int height);
     void SetBrushColor(TColor color);
     TColor BrushColor() const;
@@ -129,7 +129,7 @@ public:
 // high as the font's cell; an empty caption measures as one space. "&&" in a
 // caption shows one ampersand. Clicks on a label go to it, handler or not.
 class TLabel : public TControl {
-public:
+  public:
     TLabel(TWinParent& parent, int left, int top, const std::string& caption);
     void SetCaption(const std::string& caption);
     const std::string& Caption() const;
@@ -144,7 +144,7 @@ public:
 
 // Something that holds controls: a form or a panel.
 class TWinParent {
-public:
+  public:
     virtual ~TWinParent() = default;
     virtual ParentImpl& parentImpl() = 0;
     virtual TColor Color() const = 0;
@@ -153,7 +153,7 @@ public:
 // A borderless panel with a background colour (no bevel), above every picture
 // control, shape and label of its parent.
 class TPanel : public TControl, public TWinParent {
-public:
+  public:
     TPanel(TWinParent& parent, int left, int top, int width, int height, TColor color);
     void SetCaption(const std::string& caption); // centred
     void SetFont(const TFont& font);
@@ -164,7 +164,7 @@ public:
 // A read-only memo without border or scroll bars that wraps words at its width.
 // The arrow keys move through the text while it has the keyboard focus.
 class TMemo : public TControl {
-public:
+  public:
     TMemo(TWinParent& parent, int left, int top, int width, int height, TColor color);
     // Part of building the memo: runs no OnChange.
     void SetLines(const std::vector<std::string>& lines);
@@ -178,7 +178,7 @@ public:
 // A check box. Whenever its state changes, by the player or by the program,
 // OnClick runs exactly once; setting the state it already has runs nothing.
 class TCheckBox : public TControl {
-public:
+  public:
     TCheckBox(TWinParent& parent, int left, int top, int width, int height,
               const std::string& caption);
     bool Checked() const;
@@ -189,7 +189,7 @@ public:
 // A radio button. Checking one clears the other buttons of the same parent;
 // clearing one leaves the others as they are. OnClick runs when it becomes checked.
 class TRadioButton : public TControl {
-public:
+  public:
     TRadioButton(TWinParent& parent, int left, int top, int width, int height,
                  const std::string& caption);
     bool Checked() const;
@@ -199,7 +199,7 @@ public:
 
 // A push button; OnClick on a mouse click or, while focused, on the keyboard.
 class TButton : public TControl {
-public:
+  public:
     TButton(TWinParent& parent, int left, int top, int width, int height,
             const std::string& caption);
     void SetFont(const TFont& font);

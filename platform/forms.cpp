@@ -28,17 +28,23 @@ namespace {
 TApplication* gApp = nullptr;
 TCursor gCursor = crDefault;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
-QString AppTitle() { return gApp ? Q(gApp->Title()) : QString(); }
+QString AppTitle() {
+    return gApp ? Q(gApp->Title()) : QString();
+}
 
-bool IsMainForm(const TForm* form) { return gApp && gApp->MainForm() == form; }
+bool IsMainForm(const TForm* form) {
+    return gApp && gApp->MainForm() == form;
+}
 
 // Every event is delivered under a guard: an exception that escapes one is shown
 // in the exception box and the loop goes on. (The controls also guard each
 // handler of the windows themselves, so no exception crosses Qt's own code.)
 class GuardedApplication : public QApplication {
-public:
+  public:
     GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
     bool notify(QObject* receiver, QEvent* event) override {
@@ -165,10 +171,18 @@ void FormWidget::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-void FormWidget::mousePressEvent(QMouseEvent* e) { ControlPress(nullptr, this, e, false); }
-void FormWidget::mouseMoveEvent(QMouseEvent* e) { ControlMove(nullptr, this, e); }
-void FormWidget::mouseReleaseEvent(QMouseEvent* e) { ControlRelease(nullptr, this, e); }
-void FormWidget::mouseDoubleClickEvent(QMouseEvent* e) { ControlPress(nullptr, this, e, false); }
+void FormWidget::mousePressEvent(QMouseEvent* e) {
+    ControlPress(nullptr, this, e, false);
+}
+void FormWidget::mouseMoveEvent(QMouseEvent* e) {
+    ControlMove(nullptr, this, e);
+}
+void FormWidget::mouseReleaseEvent(QMouseEvent* e) {
+    ControlRelease(nullptr, this, e);
+}
+void FormWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    ControlPress(nullptr, this, e, false);
+}
 
 void OpenFormMenu(QWidget* w, const QPoint& global) {
     auto* fw = dynamic_cast<FormWidget*>(w ? w->window() : nullptr);
@@ -187,8 +201,8 @@ TForm::TForm(const TFormOptions& options) : d_(std::make_unique<Impl>()) {
     d_->widget = w;
     Qt::WindowFlags flags;
     if (options.border == TBorderStyle::bsToolWindow) {
-        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                Qt::WindowCloseButtonHint;
+        flags =
+            Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     } else {
         flags = Qt::Window | Qt::FramelessWindowHint;
     }
@@ -229,13 +243,23 @@ TForm::~TForm() {
     delete d_->widget;
 }
 
-int TForm::Left() const { return d_->widget->x(); }
-int TForm::Top() const { return d_->widget->y(); }
+int TForm::Left() const {
+    return d_->widget->x();
+}
+int TForm::Top() const {
+    return d_->widget->y();
+}
 
-void TForm::SetLeft(int left) { d_->widget->move(left, d_->widget->y()); }
-void TForm::SetTop(int top) { d_->widget->move(d_->widget->x(), top); }
+void TForm::SetLeft(int left) {
+    d_->widget->move(left, d_->widget->y());
+}
+void TForm::SetTop(int top) {
+    d_->widget->move(d_->widget->x(), top);
+}
 
-bool TForm::Visible() const { return d_->widget->isVisible(); }
+bool TForm::Visible() const {
+    return d_->widget->isVisible();
+}
 
 void TForm::Show() {
     QWidget* w = d_->widget;
@@ -259,7 +283,9 @@ void TForm::Show() {
     w->activateWindow();
 }
 
-void TForm::Hide() { d_->widget->hide(); }
+void TForm::Hide() {
+    d_->widget->hide();
+}
 
 void TForm::Close() {
     if (d_->modalLoop) {
@@ -297,9 +323,13 @@ void TForm::ShowModal() {
     }
 }
 
-void TForm::Minimize() { d_->widget->showMinimized(); }
+void TForm::Minimize() {
+    d_->widget->showMinimized();
+}
 
-TFormStyle TForm::FormStyle() const { return d_->style; }
+TFormStyle TForm::FormStyle() const {
+    return d_->style;
+}
 
 void TForm::SetFormStyle(TFormStyle style) {
     if (style == d_->style) {
@@ -321,12 +351,20 @@ void TForm::SetFormStyle(TFormStyle style) {
     }
 }
 
-void TForm::SetMask(const WindowMask& mask) { d_->widget->setMask(RegionOf(mask)); }
+void TForm::SetMask(const WindowMask& mask) {
+    d_->widget->setMask(RegionOf(mask));
+}
 
-void TForm::SetPopupMenu(TPopupMenu* menu) { d_->menu = menu; }
+void TForm::SetPopupMenu(TPopupMenu* menu) {
+    d_->menu = menu;
+}
 
-ParentImpl& TForm::parentImpl() { return d_->parent; }
-TColor TForm::Color() const { return d_->options.color; }
+ParentImpl& TForm::parentImpl() {
+    return d_->parent;
+}
+TColor TForm::Color() const {
+    return d_->options.color;
+}
 
 // ---- pop-up menu ---------------------------------------------------------------
 
@@ -371,7 +409,9 @@ void TPopupMenu::Popup(int screenX, int screenY) {
     }
 }
 
-const std::vector<TMenuItem>& TPopupMenu::Items() const { return d_->items; }
+const std::vector<TMenuItem>& TPopupMenu::Items() const {
+    return d_->items;
+}
 
 // ---- timer -------------------------------------------------------------------
 
@@ -404,7 +444,9 @@ TTimer::TTimer(int intervalMs, bool enabled) : d_(std::make_unique<Impl>()) {
 
 TTimer::~TTimer() = default;
 
-bool TTimer::Enabled() const { return d_->enabled; }
+bool TTimer::Enabled() const {
+    return d_->enabled;
+}
 
 void TTimer::SetEnabled(bool enabled) {
     if (enabled == d_->enabled) {
@@ -414,7 +456,9 @@ void TTimer::SetEnabled(bool enabled) {
     d_->Restart();
 }
 
-int TTimer::Interval() const { return d_->interval; }
+int TTimer::Interval() const {
+    return d_->interval;
+}
 
 void TTimer::SetInterval(int ms) {
     if (ms == d_->interval) {
@@ -467,11 +511,19 @@ TApplication& TApplication::Instance() {
     return *gApp;
 }
 
-void TApplication::SetTitle(const std::string& title) { d_->title = title; }
-const std::string& TApplication::Title() const { return d_->title; }
+void TApplication::SetTitle(const std::string& title) {
+    d_->title = title;
+}
+const std::string& TApplication::Title() const {
+    return d_->title;
+}
 
-void TApplication::SetMainForm(TForm* form) { d_->mainForm = form; }
-TForm* TApplication::MainForm() const { return d_->mainForm; }
+void TApplication::SetMainForm(TForm* form) {
+    d_->mainForm = form;
+}
+TForm* TApplication::MainForm() const {
+    return d_->mainForm;
+}
 
 void TApplication::Run() {
     if (d_->terminated) {
@@ -491,7 +543,9 @@ void TApplication::Terminate() {
     QCoreApplication::exit(0);
 }
 
-bool TApplication::Terminated() const { return d_->terminated; }
+bool TApplication::Terminated() const {
+    return d_->terminated;
+}
 
 void TApplication::Minimize() {
     if (d_->mainForm) {
@@ -536,7 +590,9 @@ void SetScreenCursor(TCursor cursor) {
     }
 }
 
-TCursor ScreenCursor() { return gCursor; }
+TCursor ScreenCursor() {
+    return gCursor;
+}
 
 void ShowMessage(const std::string& text) {
     if (!QApplication::instance()) {

@@ -28,11 +28,11 @@ struct WindowMask {
 
 struct TFormOptions {
     std::string caption;
-    int left = 0, top = 0;               // ignored when centred
+    int left = 0, top = 0; // ignored when centred
     int clientWidth = 0, clientHeight = 0;
     TBorderStyle border = TBorderStyle::bsNone;
     TFormStyle style = TFormStyle::fsNormal;
-    bool centred = false;                // centred on the screen when first shown
+    bool centred = false; // centred on the screen when first shown
     TColor color = clBtnFace;
     TFont font;
 };
@@ -41,7 +41,7 @@ class TPopupMenu;
 
 // A top-level window. Its controls are made with the form as their parent.
 class TForm : public TWinParent {
-public:
+  public:
     explicit TForm(const TFormOptions& options);
     ~TForm() override;
     TForm(const TForm&) = delete;
@@ -52,11 +52,11 @@ public:
     void SetLeft(int left); // moves the window at once; no limit keeps it on a screen
     void SetTop(int top);
     bool Visible() const;
-    void Show();            // visible and brought to the front
+    void Show(); // visible and brought to the front
     void Hide();
-    void Close();           // main window: ends the program; modal dialog: ends ShowModal;
-                            // any other window: hides it
-    void ShowModal();       // returns once the dialog has been closed (OK, close box)
+    void Close();     // main window: ends the program; modal dialog: ends ShowModal;
+                      // any other window: hides it
+    void ShowModal(); // returns once the dialog has been closed (OK, close box)
     void Minimize();
 
     TFormStyle FormStyle() const;
@@ -83,17 +83,17 @@ public:
     struct Impl;
     Impl& impl() { return *d_; }
 
-private:
+  private:
     std::unique_ptr<Impl> d_;
 };
 
 struct TMenuItem {
-    std::string caption;  // "&Minimize"; "-" is a separator
+    std::string caption;   // "&Minimize"; "-" is a separator
     NotifyHandler onClick; // runs after the menu has closed
 };
 
 class TPopupMenu {
-public:
+  public:
     explicit TPopupMenu(std::vector<TMenuItem> items);
     ~TPopupMenu();
     // Opens the menu with its top-left corner at the screen position.
@@ -102,14 +102,14 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> d_;
 };
 
 // A periodic timer. Switching it on while on, or setting an unchanged interval,
 // does not restart its period; setting a different interval restarts it.
 class TTimer {
-public:
+  public:
     TTimer(int intervalMs, bool enabled);
     ~TTimer();
     TTimer(const TTimer&) = delete;
@@ -122,14 +122,14 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> d_;
 };
 
 // The application object. Exactly one per program, made before any window and
 // destroyed after all of them.
 class TApplication {
-public:
+  public:
     TApplication(int& argc, char** argv);
     ~TApplication();
     static TApplication& Instance();
@@ -144,14 +144,14 @@ public:
     // An exception escaping one event is shown in the exception box, and the
     // loop goes on.
     void Run();
-    void Terminate();           // the program ends once control is back in the loop
+    void Terminate(); // the program ends once control is back in the loop
     bool Terminated() const;
-    void Minimize();            // minimises the main window
+    void Minimize(); // minimises the main window
     void ShowException(const std::string& message);
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> d_;
 };
 

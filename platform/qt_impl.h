@@ -28,7 +28,9 @@ inline QColor ToQColor(TColor c) {
                   static_cast<int>((c >> 16) & 0xff));
 }
 
-inline TColor FromQRgb(QRgb rgb) { return RGBColor(qRed(rgb), qGreen(rgb), qBlue(rgb)); }
+inline TColor FromQRgb(QRgb rgb) {
+    return RGBColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
 
 // The Qt font for a font as the windows describe it: "Arial" and "MS Sans Serif" are
 // Liberation Sans; a negative height is the character height in pixels, a positive
@@ -117,7 +119,7 @@ struct TControl::Impl {
 
 // Implemented by every widget that stands for a control.
 class ControlHost {
-public:
+  public:
     virtual ~ControlHost() = default;
     TControl::Impl* ctl = nullptr;
 };
@@ -146,11 +148,11 @@ struct TForm::Impl {
 
 // The top-level widget of a form.
 class FormWidget : public QWidget {
-public:
+  public:
     explicit FormWidget(TForm::Impl* form);
     TForm::Impl* form;
 
-protected:
+  protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;

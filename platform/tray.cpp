@@ -80,6 +80,8 @@ bool TTrayIcon::Delete() {
     return true;
 }
 
-bool TTrayIcon::Present() const { return d_->icon != nullptr; }
+bool TTrayIcon::Present() const {
+    return d_->icon != nullptr;
+}
 
 } // namespace duplora

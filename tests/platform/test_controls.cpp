@@ -35,10 +35,8 @@ TFormOptions Options(int width = 200, int height = 160) {
 }
 
 class ShownForm : public ::testing::Test {
-protected:
-    void SetUp() override {
-        form = std::make_unique<TForm>(Options());
-    }
+  protected:
+    void SetUp() override { form = std::make_unique<TForm>(Options()); }
     void Show() {
         form->Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(FormQWidget(*form)));
@@ -69,8 +67,7 @@ TEST_F(ShownForm, CheckBoxClicksOnceForEveryChangeAndNeverForTheSameState) {
         {"program ticks it", [&] { box.SetChecked(true); }, true},
         {"program ticks it again", [&] { box.SetChecked(true); }, true},
         {"player clicks the box", [&] { Click(18, 22); }, false},
-        {"player presses space", [&] { QTest::keyClick(box.impl().widget, Qt::Key_Space); },
-         true},
+        {"player presses space", [&] { QTest::keyClick(box.impl().widget, Qt::Key_Space); }, true},
         {"program clears it", [&] { box.SetChecked(false); }, false},
     };
     std::vector<bool> expected;
@@ -111,11 +108,15 @@ TEST_F(ShownForm, RadioButtonsOfOneParentFormAGroup) {
     const std::vector<Step> steps = {
         {"check A", [&] { a.SetChecked(true); }, {true, false, false, true}, "a"},
         {"check B clears A only", [&] { b.SetChecked(true); }, {false, true, false, true}, "b"},
-        {"clear B leaves none checked", [&] { b.SetChecked(false); },
-         {false, false, false, true}, ""},
+        {"clear B leaves none checked",
+         [&] { b.SetChecked(false); },
+         {false, false, false, true},
+         ""},
         {"player clicks C", [&] { Click(18, 80); }, {false, false, true, true}, "c"},
-        {"player clicks C again: it stays checked", [&] { Click(18, 80); },
-         {false, false, true, true}, ""},
+        {"player clicks C again: it stays checked",
+         [&] { Click(18, 80); },
+         {false, false, true, true},
+         ""},
         {"check A again", [&] { a.SetChecked(true); }, {true, false, false, true}, "a"},
     };
     for (const Step& s : steps) {
@@ -277,7 +278,7 @@ TEST_F(ShownForm, WindowedControlsLieAbovePicturesAndLabelsMadeLater) {
     TImage picture(*form, 0, 0, 200, 160);
     TPanel panel(*form, 20, 20, 60, 60, clWhite);
     TLabel label(*form, 40, 40, "WWWWWWWWWWWW"); // made after the panel, reaching past it
-    TImage later(*form, 150, 100, 40, 40);        // made after the label, over the picture
+    TImage later(*form, 150, 100, 40, 40);       // made after the label, over the picture
     Show();
     std::string clicked;
     picture.OnClick = [&] { clicked += "picture "; };

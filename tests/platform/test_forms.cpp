@@ -52,8 +52,12 @@ void WhenOpen(std::function<QWidget*()> find, std::function<void(QWidget*)> act)
     poll->start(20);
 }
 
-QWidget* ModalBox() { return QApplication::activeModalWidget(); }
-QWidget* OpenMenu() { return QApplication::activePopupWidget(); }
+QWidget* ModalBox() {
+    return QApplication::activeModalWidget();
+}
+QWidget* OpenMenu() {
+    return QApplication::activePopupWidget();
+}
 
 TEST(ExceptionText, FullStopAfterACharacterThatSortsAfterIt) {
     struct Case {
@@ -88,7 +92,8 @@ TEST(Timer, OnlyANewIntervalOrASwitchBackOnRestartsThePeriod) {
         {"switched on while on", [](TTimer& t) { t.SetEnabled(true); }, 500, 800},
         {"same interval", [](TTimer& t) { t.SetInterval(600); }, 500, 800},
         {"new interval", [](TTimer& t) { t.SetInterval(700); }, 950, 1350},
-        {"off and on", [](TTimer& t) {
+        {"off and on",
+         [](TTimer& t) {
              t.SetEnabled(false);
              t.SetEnabled(true);
          },
@@ -161,8 +166,8 @@ TEST(Form, MaskDecidesWhichPixelsBelongToTheWindow) {
         bool in;
     };
     const Point points[] = {
-        {100, 0, false}, {4, 5, false},  {5, 1, true},     {194, 10, true},
-        {195, 10, false}, {3, 11, true}, {2, 11, false},   {17, 159, true},
+        {100, 0, false},  {4, 5, false},    {5, 1, true},      {194, 10, true},
+        {195, 10, false}, {3, 11, true},    {2, 11, false},    {17, 159, true},
         {16, 159, false}, {182, 159, true}, {183, 159, false}, {100, 80, true},
     };
     for (const Point& p : points) {
@@ -237,13 +242,12 @@ TEST(PopupMenu, OpensOnTheRightReleaseAfterTheControlAndRunsTheItemOnceClosed) {
     TForm form(Options());
     TImage picture(form, 0, 0, 200, 160);
     std::vector<std::string> events;
-    TPopupMenu menu({{"&Minimize", [&] {
-                          events.push_back(OpenMenu() ? "minimize, menu open"
-                                                      : "minimize, menu closed");
-                      }},
-                     {"&Close", [&] { events.push_back("close"); }},
-                     {"-", nullptr},
-                     {"About", [&] { events.push_back("about"); }}});
+    TPopupMenu menu(
+        {{"&Minimize",
+          [&] { events.push_back(OpenMenu() ? "minimize, menu open" : "minimize, menu closed"); }},
+         {"&Close", [&] { events.push_back("close"); }},
+         {"-", nullptr},
+         {"About", [&] { events.push_back("about"); }}});
     form.SetPopupMenu(&menu);
     picture.OnMouseUp = [&](TMouseButton b, int, int) {
         events.push_back(b == TMouseButton::mbRight ? "up right" : "up other");
@@ -280,9 +284,12 @@ TEST(ScreenCursor, OneShapeForTheProgramUntilSetAgain) {
         std::optional<Qt::CursorShape> shape;
     };
     const Step steps[] = {
-        {crCross, Qt::CrossCursor},       {crHandPoint, Qt::PointingHandCursor},
-        {crHandPoint, Qt::PointingHandCursor}, {crDefault, std::nullopt},
-        {crDefault, std::nullopt},        {crCross, Qt::CrossCursor},
+        {crCross, Qt::CrossCursor},
+        {crHandPoint, Qt::PointingHandCursor},
+        {crHandPoint, Qt::PointingHandCursor},
+        {crDefault, std::nullopt},
+        {crDefault, std::nullopt},
+        {crCross, Qt::CrossCursor},
         {crDefault, std::nullopt},
     };
     for (const Step& s : steps) {

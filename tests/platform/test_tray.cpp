@@ -23,11 +23,10 @@ TEST(TrayIcon, AddOnlyWhenAbsentModifyAndDeleteOnlyWhenPresent) {
         {"add", [&] { return icon.Add(); }, true, true},
         {"add again", [&] { return icon.Add(); }, false, true},
         {"modify", [&] { return icon.Modify("tray.ico", "Duplora"); }, true, true},
-        {"modify with a missing picture", [&] { return icon.Modify("none.ico", "Duplora"); },
-         false, true},
+        {"modify with a missing picture", [&] { return icon.Modify("none.ico", "Duplora"); }, false,
+         true},
         {"delete", [&] { return icon.Delete(); }, true, false},
-        {"modify after delete", [&] { return icon.Modify("tray.ico", "Duplora"); }, false,
-         false},
+        {"modify after delete", [&] { return icon.Modify("tray.ico", "Duplora"); }, false, false},
         {"add after delete", [&] { return icon.Add(); }, true, true},
     };
     for (const Step& s : steps) {
