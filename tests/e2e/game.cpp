@@ -298,6 +298,43 @@ void Game::ClickIn(const WindowInfo& w, int x, int y, unsigned button) {
     desk_.Click(w.rect.x + x, w.rect.y + y, button);
 }
 
+testing::AssertionResult Game::OpenConfig() {
+    Click(kConfigZone.cx(), kConfigZone.cy());
+    if (!desk_.WaitUntil([&] { return ConfigShown(); }, 5s)) {
+        return testing::AssertionFailure() << "the configuration panel did not open";
+    }
+    MoveTo(200, 140); // away from the boxes, so that none is drawn as hovered
+    desk_.Wait(200ms);
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult Game::CloseConfig() {
+    Click(kConfigRect.x + 56 + 48, kConfigRect.y + 144 + 12);
+    if (!desk_.WaitUntil([&] { return !ConfigShown(); }, 5s)) {
+        return testing::AssertionFailure() << "the configuration panel did not close";
+    }
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult Game::Toggle(const Rect& box) {
+    MoveTo(200, 140);
+    desk_.Wait(100ms);
+    Image before = Grab(box);
+    Click(box.x + 8, box.y + 12);
+    MoveTo(200, 140);
+    Image last = before;
+    auto settled = [&] {
+        Image now = Grab(box);
+        bool rest = now == last && !(now == before);
+        last = std::move(now);
+        return rest;
+    };
+    if (!desk_.WaitUntil(settled, 5s, 150ms)) {
+        return testing::AssertionFailure() << "the box at " << box << " did not change";
+    }
+    return testing::AssertionSuccess();
+}
+
 std::string Game::StorePath() const {
     return desk_.configHome() + "/Veltrano/Duplora.conf";
 }

@@ -43,6 +43,12 @@ inline constexpr Rect kAboutRect{19, 48, 225, 193};
 inline constexpr std::uint32_t kHelpColour = Rgb(252, 241, 197);
 inline constexpr std::uint32_t kPanelColour = Rgb(251, 236, 174);
 
+// The check boxes of the configuration panel: the box and a little around it,
+// away from the caption.
+inline constexpr Rect kSoundBox{34, 77, 18, 25};
+inline constexpr Rect kAlwaysBox{34, 117, 18, 25};
+inline constexpr Rect kTrayBox{33, 158, 18, 25};
+
 // The themes dialog: client coordinates of its controls.
 inline constexpr Rect kDefaultRadio{64, 10, 97, 17};
 inline constexpr Rect kColorsRadio{296, 10, 97, 17};
@@ -108,6 +114,12 @@ class Game {
     bool HelpShown();
     bool ConfigShown();
     bool AboutShown();
+
+    // The configuration panel: opened with the gear, closed with its OK button.
+    testing::AssertionResult OpenConfig();
+    testing::AssertionResult CloseConfig();
+    // Clicks a check box and waits until it is drawn otherwise and has come to rest.
+    testing::AssertionResult Toggle(const Rect& box);
 
     std::optional<int> WaitExit(Ms timeout) { return desk_.WaitExit(pid_, timeout); }
 

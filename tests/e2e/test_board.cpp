@@ -29,11 +29,15 @@ TEST_F(GameTest, OpensAt232_128WithItsSizeAboveOtherWindowsAndThirtyBacks) {
     game_.Picture().SavePng(ShotPath("fresh-deal"));
 }
 
-TEST_F(GameTest, OutsideTheOutlineThePointerAndTheEyeReachTheWindowBeneath) {
+// Puts a plain window of one colour under the game and checks, point by point,
+// what shows and who gets a click: the game inside its outline, the plain
+// window outside it.
+void ExpectOutline(Desktop& desk, Game& game) {
     constexpr std::uint32_t kBeneath = Rgb(255, 0, 255);
+    const Rect at = game.MainRect();
     Window beneath =
-        desk_.CreatePlainWindow({kLeft - 20, kTop - 20, kWidth + 40, kHeight + 40}, kBeneath);
-    ASSERT_LT(desk_.Info(beneath)->stackIndex, game_.Main()->stackIndex);
+        desk.CreatePlainWindow({at.x - 20, at.y - 20, kWidth + 40, kHeight + 40}, kBeneath);
+    ASSERT_LT(desk.Info(beneath)->stackIndex, game.Main()->stackIndex);
     struct Point {
         int x, y;
         bool inside;
@@ -44,7 +48,7 @@ TEST_F(GameTest, OutsideTheOutlineThePointerAndTheEyeReachTheWindowBeneath) {
         {5, 5, false},     {0, 30, false},    {260, 30, false},  {5, 300, false},
         {250, 300, false}, {130, 320, false}, {260, 320, false}, {2, 2, false},
     };
-    Image picture = game_.Picture();
+    Image picture = game.Picture();
     for (const auto& p : points) {
         EXPECT_EQ(picture.At(p.x, p.y) == kBeneath, !p.inside)
             << "client point " << p.x << ", " << p.y << " shows "
@@ -52,19 +56,37 @@ TEST_F(GameTest, OutsideTheOutlineThePointerAndTheEyeReachTheWindowBeneath) {
     }
     for (const auto& p : points) {
         SCOPED_TRACE(testing::Message() << "click at client point " << p.x << ", " << p.y);
-        game_.Click(p.x, p.y);
-        desk_.Wait(50ms);
-        auto presses = desk_.TakeButtonPresses(beneath);
+        game.Click(p.x, p.y);
+        desk.Wait(50ms);
+        auto presses = desk.TakeButtonPresses(beneath);
         if (p.inside) {
             EXPECT_TRUE(presses.empty());
         } else {
             ASSERT_EQ(presses.size(), 1u);
-            EXPECT_EQ(presses[0].xRoot, kLeft + p.x);
-            EXPECT_EQ(presses[0].yRoot, kTop + p.y);
+            EXPECT_EQ(presses[0].xRoot, at.x + p.x);
+            EXPECT_EQ(presses[0].yRoot, at.y + p.y);
         }
     }
+    desk.DestroyPlainWindow(beneath);
     // Nothing of the game reacted to the clicks inside: the board is as dealt.
-    EXPECT_TRUE(game_.AllBacks());
+    EXPECT_TRUE(game.AllBacks());
+}
+
+TEST_F(GameTest, OutsideTheOutlineThePointerAndTheEyeReachTheWindowBeneath) {
+    ExpectOutline(desk_, game_);
+}
+
+TEST_F(GameTest, TheOutlineIsTheSameAfterAlwaysOnTopIsClearedAndTickedAgain) {
+    ASSERT_TRUE(game_.OpenConfig());
+    ASSERT_TRUE(game_.Toggle(kAlwaysBox));
+    ASSERT_TRUE(desk_.WaitUntil(
+        [&] { return !Contains(desk_.NetWmState(game_.MainId()), "_NET_WM_STATE_ABOVE"); }, 5s));
+    ASSERT_TRUE(game_.Toggle(kAlwaysBox));
+    ASSERT_TRUE(desk_.WaitUntil(
+        [&] { return Contains(desk_.NetWmState(game_.MainId()), "_NET_WM_STATE_ABOVE"); }, 5s));
+    ASSERT_TRUE(game_.CloseConfig());
+    EXPECT_EQ(game_.MainRect(), (Rect{kLeft, kTop, kWidth, kHeight}));
+    ExpectOutline(desk_, game_);
 }
 
 TEST_F(GameTest, AClickedCoinTurnsInThreeFramesToItsFace) {

@@ -15,12 +15,6 @@ using namespace std::chrono_literals;
 namespace e2e {
 namespace {
 
-// The check boxes of the configuration panel: the box and a little around it,
-// away from the caption (client coordinates).
-constexpr Rect kSoundBox{34, 77, 18, 25};
-constexpr Rect kAlwaysBox{34, 117, 18, 25};
-constexpr Rect kTrayBox{33, 158, 18, 25};
-constexpr int kOkX = 26 + 56 + 48, kOkY = 53 + 144 + 12;
 // A point of the skin in no zone.
 constexpr int kPlainX = 100, kPlainY = 40;
 
@@ -76,44 +70,6 @@ testing::AssertionResult DragBy(Desktop& desk, Game& game, int stepsX, int steps
     return testing::AssertionSuccess();
 }
 
-testing::AssertionResult OpenConfig(Desktop& desk, Game& game) {
-    game.Click(kConfigZone.cx(), kConfigZone.cy());
-    if (!desk.WaitUntil([&] { return game.ConfigShown(); }, 5s)) {
-        return testing::AssertionFailure() << "the configuration panel did not open";
-    }
-    game.MoveTo(200, 140); // away from the boxes, so none is drawn as hovered
-    desk.Wait(200ms);
-    return testing::AssertionSuccess();
-}
-
-// Clicks a check box and waits until it is drawn otherwise and has come to rest.
-testing::AssertionResult Toggle(Desktop& desk, Game& game, const Rect& box) {
-    game.MoveTo(200, 140);
-    desk.Wait(100ms);
-    Image before = game.Grab(box);
-    game.Click(box.x + 8, box.y + 12);
-    game.MoveTo(200, 140);
-    Image last = before;
-    auto settled = [&] {
-        Image now = game.Grab(box);
-        bool rest = now == last && !(now == before);
-        last = std::move(now);
-        return rest;
-    };
-    if (!desk.WaitUntil(settled, 5s, 150ms)) {
-        return testing::AssertionFailure() << "the box at " << box << " did not change";
-    }
-    return testing::AssertionSuccess();
-}
-
-testing::AssertionResult CloseConfig(Desktop& desk, Game& game) {
-    game.Click(kOkX, kOkY);
-    if (!desk.WaitUntil([&] { return !game.ConfigShown(); }, 5s)) {
-        return testing::AssertionFailure() << "the configuration panel did not close";
-    }
-    return testing::AssertionSuccess();
-}
-
 struct Themes {
     std::vector<Image> defaults, colors;
 };
@@ -161,13 +117,13 @@ TEST(Settings, ExitStoresPositionOptionsAndThemeAndTheNextStartRestoresThem) {
     ASSERT_TRUE(first.Start());
     EXPECT_FALSE(first.ReadStore().count("App Left"));
     ASSERT_TRUE(DragBy(desk, first, 2, 1));
-    ASSERT_TRUE(OpenConfig(desk, first));
+    ASSERT_TRUE(first.OpenConfig());
     const Rect boxes[] = {kSoundBox, kAlwaysBox, kTrayBox};
     std::vector<Image> ticked, cleared;
     ASSERT_TRUE(desk.WaitUntil([&] { return first.TrayIcon().has_value(); }, 5s));
     for (const Rect& box : boxes) {
         ticked.push_back(first.Grab(box));
-        ASSERT_TRUE(Toggle(desk, first, box));
+        ASSERT_TRUE(first.Toggle(box));
         cleared.push_back(first.Grab(box));
         // The options act at once: the window leaves the top layer, the icon goes.
         if (box == kAlwaysBox) {
@@ -178,7 +134,7 @@ TEST(Settings, ExitStoresPositionOptionsAndThemeAndTheNextStartRestoresThem) {
         }
     }
     ASSERT_TRUE(first.ConfigShown());
-    ASSERT_TRUE(CloseConfig(desk, first));
+    ASSERT_TRUE(first.CloseConfig());
     Themes faces;
     ASSERT_TRUE(ThemesDialog(desk, first, true, &faces));
     const Rect placed = first.MainRect();
@@ -198,11 +154,11 @@ TEST(Settings, ExitStoresPositionOptionsAndThemeAndTheNextStartRestoresThem) {
     EXPECT_FALSE(Above(desk, second));
     desk.Wait(500ms);
     EXPECT_FALSE(second.TrayIcon());
-    ASSERT_TRUE(OpenConfig(desk, second));
+    ASSERT_TRUE(second.OpenConfig());
     for (std::size_t i = 0; i < std::size(boxes); ++i) {
         EXPECT_TRUE(SamePicture(cleared[i], second.Grab(boxes[i]), "box-" + std::to_string(i)));
     }
-    ASSERT_TRUE(CloseConfig(desk, second));
+    ASSERT_TRUE(second.CloseConfig());
     auto face = second.Turn(0, 0);
     ASSERT_TRUE(face);
     EXPECT_TRUE(In(faces.colors, *face));
@@ -222,9 +178,9 @@ TEST(Settings, CloseFromTheMenuStoresNothing) {
     ASSERT_TRUE(second.Start());
     ASSERT_EQ(second.MainRect().x, kLeft + 15);
     ASSERT_TRUE(DragBy(desk, second, 0, 2));
-    ASSERT_TRUE(OpenConfig(desk, second));
-    ASSERT_TRUE(Toggle(desk, second, kSoundBox));
-    ASSERT_TRUE(CloseConfig(desk, second));
+    ASSERT_TRUE(second.OpenConfig());
+    ASSERT_TRUE(second.Toggle(kSoundBox));
+    ASSERT_TRUE(second.CloseConfig());
     second.Click(kPlainX, kPlainY, 3);
     auto menu = second.WaitPopupMenu(5s);
     ASSERT_TRUE(menu) << "no menu on the right button";

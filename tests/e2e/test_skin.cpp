@@ -3,6 +3,8 @@
 
 #include <X11/keysym.h>
 
+#include <cstdlib>
+
 using namespace std::chrono_literals;
 
 namespace e2e {
@@ -105,6 +107,20 @@ TEST_F(Overlays, EachButtonShowsItsOverlayAndHidesTheOtherTwo) {
         ClickZone(s.zone);
         ASSERT_TRUE(WaitShown(s.shown));
     }
+}
+
+TEST_F(Overlays, ARightButtonReleaseOnAButtonActsAndThenTheMenuOpens) {
+    game_.Click(kAboutZone.cx(), kAboutZone.cy(), 3);
+    auto menu = game_.WaitPopupMenu(5s);
+    ASSERT_TRUE(menu) << "no menu";
+    EXPECT_EQ(Shown(), Overlay::About);
+    // The menu opens at the pointer.
+    Rect at = game_.MainRect();
+    EXPECT_LE(std::abs(menu->rect.x - (at.x + kAboutZone.cx())), 2);
+    EXPECT_LE(std::abs(menu->rect.y - (at.y + kAboutZone.cy())), 2);
+    desk_.KeyTap(XK_Escape);
+    EXPECT_TRUE(desk_.WaitGone(menu->id, 5s));
+    EXPECT_EQ(Shown(), Overlay::About);
 }
 
 TEST_F(GameTest, NewGameDealsAgain) {
