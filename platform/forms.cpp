@@ -421,12 +421,14 @@ struct TTimer::Impl {
     bool enabled = false;
 
     // Starts a new period (QTimer restarts on start and on a new interval alike).
+    // Always precise: a coarse timer may tick up to 5 % early or late, which
+    // would cut a banner step of 6000 ms by up to 300 ms.
     void Restart() {
         if (!enabled || interval <= 0) {
             timer.stop();
             return;
         }
-        timer.setTimerType(interval < 1000 ? Qt::PreciseTimer : Qt::CoarseTimer);
+        timer.setTimerType(Qt::PreciseTimer);
         timer.start(interval);
     }
 };

@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace duplora;
@@ -116,6 +118,33 @@ TEST(Timer, OnlyANewIntervalOrASwitchBackOnRestartsThePeriod) {
         EXPECT_GE(firstTick, c.earliest) << c.what;
         EXPECT_LE(firstTick, c.latest) << c.what;
     }
+}
+
+// The banner's steps last 1000 to 6000 ms each and must not end early. The
+// timer is started where the clock would invite rounding the tick towards a
+// nearby half second (50 ms early for 1000 ms): the tick still waits out the
+// whole interval.
+TEST(Timer, LongIntervalIsNeverCutShort) {
+    const auto msNow = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    while (msNow() % 500 < 200 || msNow() % 500 > 240) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    TTimer timer(1000, false);
+    QElapsedTimer clock;
+    qint64 firstTick = -1;
+    timer.OnTimer = [&] {
+        if (firstTick < 0) {
+            firstTick = clock.elapsed();
+        }
+    };
+    clock.start();
+    timer.SetEnabled(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstTick >= 0; }, 3000));
+    EXPECT_GE(firstTick, 995);
 }
 
 TEST(Timer, ExceptionInAHandlerIsShownAndTheLoopGoesOn) {
