@@ -8,13 +8,7 @@ namespace duplora {
 std::array<std::array<TCoin, kRows>, kColumns> Board;
 TCoin& backCoin = Board[0][0];
 
-std::int32_t turnedCount;
-TCoin* firstCoin;
-std::int32_t firstX;
-std::int32_t firstY;
-std::int32_t pairsLeft;
-std::uint8_t mismatchPending;
-double startTime;
+GameState game;
 
 std::uint64_t randomState;
 
@@ -36,8 +30,7 @@ void NewGame() {
     // background, over two cells that this deal fills with coins: stop it.
     // A flip under way is left to finish (its coin becomes the first coin of
     // the new game) and an un-flip still ends by drawing backs.
-    CurrentPresentation()->SetTimer(AnimTimer::Vanish, false);
-    vanishStep = 0;
+    StopVanish();
 
     for (std::int32_t row = 0; row < kRows; ++row) {
         for (std::int32_t column = 0; column < kColumns; ++column) {
@@ -46,13 +39,15 @@ void NewGame() {
             cell.present = 1;
         }
     }
-    turnedCount = 0;
-    firstCoin = nullptr;
-    pairsLeft = kPictures;
-    firstX = -1;
-    firstY = -1;
-    mismatchPending = 0;
-    startTime = CurrentPresentation()->TimeOfDay();
+    game = GameState{
+        .turnedCount = 0,
+        .firstCoin = nullptr,
+        .firstX = -1,
+        .firstY = -1,
+        .pairsLeft = kPictures,
+        .mismatchPending = 0,
+        .startTime = CurrentPresentation()->TimeOfDay(),
+    };
     ShuffleBoard();
 }
 

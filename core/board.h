@@ -3,28 +3,30 @@
 #pragma once
 
 #include "core/coin.h"
+#include "core/dimensions.h"
 
 #include <array>
 #include <cstdint>
 
 namespace duplora {
 
-constexpr std::int32_t kColumns = 6;
-constexpr std::int32_t kRows = 5;
-constexpr std::int32_t kCellSize = 35; // cell (c, r) has its pixel origin at (35c, 35r)
-constexpr std::int32_t kPictures = 15;
-
 // Board[column][row]: column 0 to 5 from the left, row 0 to 4 from the top.
 extern std::array<std::array<TCoin, kRows>, kColumns> Board;
 
-// Game state, reset by NewGame (all zero before the first one).
-extern std::int32_t turnedCount; // coins turned face up in the current turn
-extern TCoin* firstCoin;         // the cell turned first in the current turn
-extern std::int32_t firstX;      // pixel origin of the most recent first coin
-extern std::int32_t firstY;
-extern std::int32_t pairsLeft;       // pairs still on the board
-extern std::uint8_t mismatchPending; // an unequal pair is up and waits to turn back
-extern double startTime;             // time of day (day fraction) of the deal
+// The game state: reset by NewGame, played by the turn controller.
+struct GameState {
+    std::int32_t turnedCount;    // coins turned face up in the current turn
+    TCoin* firstCoin;            // the cell turned first in the current turn
+    std::int32_t firstX;         // pixel origin of the most recent first coin
+    std::int32_t firstY;         //   (kept after the turn; only NewGame clears it)
+    std::int32_t pairsLeft;      // pairs still on the board
+    std::uint8_t mismatchPending; // an unequal pair is up and waits to turn back
+    double startTime;            // time of day (day fraction) of the deal
+
+    friend bool operator==(const GameState&, const GameState&) = default;
+};
+// All zero before the first NewGame.
+extern GameState game;
 
 // The generator's 64-bit state, used by nothing but ShuffleBoard.
 extern std::uint64_t randomState;

@@ -7,8 +7,8 @@ namespace duplora {
 
 std::array<TCoin, 4> flipFrames;
 std::array<TCoin, 5> vanishFrames;
-std::array<TCoin, 15> defaultFaces;
-std::array<TCoin, 15> colorFaces;
+std::array<TCoin, kPictures> defaultFaces;
+std::array<TCoin, kPictures> colorFaces;
 
 void TCoin::Create(TImage* targetControl, TImage* sourceControl) {
     std::int32_t w = 0;
@@ -50,8 +50,8 @@ void CreateAnimationSprites(TImage* tabuleiro, const std::array<TImage*, 4>& ani
     }
 }
 
-void CreateFaceSprites(TImage* tabuleiro, const std::array<TImage*, 15>& tema1xx,
-                       const std::array<TImage*, 15>& tema2xx) {
+void CreateFaceSprites(TImage* tabuleiro, const FacePictures& tema1xx,
+                       const FacePictures& tema2xx) {
     for (std::size_t i = 0; i < defaultFaces.size(); ++i) {
         defaultFaces[i].Create(tabuleiro, tema1xx[i]);
     }

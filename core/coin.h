@@ -3,6 +3,7 @@
 // presence flag on top of the sprite fields.
 #pragma once
 
+#include "core/dimensions.h"
 #include "core/presentation.h"
 
 #include <array>
@@ -33,8 +34,8 @@ class TCoin {
 // Sprite sets, all drawn onto the board picture.
 extern std::array<TCoin, 4> flipFrames;    // anim0 .. anim3; the flips draw 0, 1, 2 only
 extern std::array<TCoin, 5> vanishFrames;  // acertou0 .. acertou4 (bare background)
-extern std::array<TCoin, 15> defaultFaces; // tema100 .. tema114
-extern std::array<TCoin, 15> colorFaces;   // tema200 .. tema214
+extern std::array<TCoin, kPictures> defaultFaces; // tema100 .. tema114
+extern std::array<TCoin, kPictures> colorFaces;   // tema200 .. tema214
 // The coin back: the coin of board cell (0, 0), which shows the back like every cell.
 extern TCoin& backCoin;
 
@@ -46,7 +47,8 @@ void CreateAnimationSprites(TImage* tabuleiro, const std::array<TImage*, 4>& ani
                             const std::array<TImage*, 5>& acertou);
 // Creates defaultFaces from tema1xx[0..14] (tema100 ..), then colorFaces from
 // tema2xx[0..14] (tema200 ..).
-void CreateFaceSprites(TImage* tabuleiro, const std::array<TImage*, 15>& tema1xx,
-                       const std::array<TImage*, 15>& tema2xx);
+using FacePictures = std::array<TImage*, kPictures>;
+void CreateFaceSprites(TImage* tabuleiro, const FacePictures& tema1xx,
+                       const FacePictures& tema2xx);
 
 } // namespace duplora

@@ -27,24 +27,9 @@ void ResetCore() {
     defaultFaces.fill(TCoin{});
     colorFaces.fill(TCoin{});
 
-    turnedCount = 0;
-    firstCoin = nullptr;
-    firstX = 0;
-    firstY = 0;
-    pairsLeft = 0;
-    mismatchPending = 0;
-    startTime = 0.0;
+    game = GameState{};
+    animation = AnimationState{};
     randomState = 0;
-
-    flipX = 0;
-    flipY = 0;
-    flipStep = 0;
-    unflipStep = 0;
-    vanishStep = 0;
-    pairFirstX = 0;
-    pairFirstY = 0;
-    pairSecondX = 0;
-    pairSecondY = 0;
 }
 
 } // namespace duplora

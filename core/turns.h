@@ -8,23 +8,32 @@
 
 namespace duplora {
 
-// Animation state (all zero at start; NewGame leaves it alone, except that it
-// stops a vanish still running).
-extern std::int32_t flipX; // pixel origin of the cell the flip turns
-extern std::int32_t flipY;
-extern std::int32_t flipStep;   // flip frames drawn so far: 0, 1, 2
-extern std::int32_t unflipStep; // un-flip frames drawn so far: 0, 1, 2
-extern std::int32_t vanishStep; // vanish frames drawn so far: 0 to 4
-extern std::int32_t pairFirstX; // pixel origins of the pair last judged
-extern std::int32_t pairFirstY;
-extern std::int32_t pairSecondX;
-extern std::int32_t pairSecondY;
+// The animation state, owned by the turn controller.
+struct AnimationState {
+    std::int32_t flipX;       // pixel origin of the cell the flip turns
+    std::int32_t flipY;
+    std::int32_t flipStep;    // flip frames drawn so far: 0, 1, 2
+    std::int32_t unflipStep;  // un-flip frames drawn so far: 0, 1, 2
+    std::int32_t vanishStep;  // vanish frames drawn so far: 0 to 4
+    std::int32_t pairFirstX;  // pixel origin of the first coin of the pair last judged
+    std::int32_t pairFirstY;
+    std::int32_t pairSecondX; // pixel origin of its second coin
+    std::int32_t pairSecondY;
+
+    friend bool operator==(const AnimationState&, const AnimationState&) = default;
+};
+// All zero at start; NewGame leaves it alone but for StopVanish.
+extern AnimationState animation;
 
 // A mouse button pressed on the board picture at pixel (x, y).
 void imgTabuleiroMouseDown(std::int32_t x, std::int32_t y);
 void animTimerTimer();   // flip: the clicked coin turns face up
 void tmrDesviiraTimer(); // un-flip: an unequal pair turns face down
 void tmrAcertouTimer();  // vanish: an equal pair leaves the board
+
+// Stops a vanish still running: its timer off, its step back to 0. The frames
+// it has drawn stay.
+void StopVanish();
 
 // The text of an elapsed time e (a day fraction, 0 <= e < 1) in the user's
 // long time format.

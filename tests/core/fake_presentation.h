@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,18 @@ class TImage {
     std::string name;
     TBitmap bitmap;
 };
+
+// Readable states in failure messages.
+inline void PrintTo(const GameState& g, std::ostream* os) {
+    *os << "{turnedCount " << g.turnedCount << ", firstCoin " << g.firstCoin << ", first ("
+        << g.firstX << ", " << g.firstY << "), pairsLeft " << g.pairsLeft
+        << ", mismatchPending " << int{g.mismatchPending} << ", startTime " << g.startTime << "}";
+}
+inline void PrintTo(const AnimationState& a, std::ostream* os) {
+    *os << "{flip (" << a.flipX << ", " << a.flipY << ") step " << a.flipStep << ", unflipStep "
+        << a.unflipStep << ", vanishStep " << a.vanishStep << ", pair (" << a.pairFirstX << ", "
+        << a.pairFirstY << ") (" << a.pairSecondX << ", " << a.pairSecondY << ")}";
+}
 
 } // namespace duplora
 

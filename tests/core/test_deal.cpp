@@ -126,19 +126,8 @@ TEST_F(DealTest, NewGameResetsTheTurnAndDrawsThirtyBacks) {
     // A game in the middle of things.
     Board[1][1].present = 0;
     Board[4][2].present = 0;
-    turnedCount = 1;
-    firstCoin = &Board[2][2];
-    firstX = 70;
-    firstY = 70;
-    pairsLeft = 3;
-    mismatchPending = 1;
-    startTime = 0.1;
-    flipX = 35;
-    flipY = 140;
-    flipStep = 2;
-    unflipStep = 1;
-    pairFirstX = 105;
-    pairSecondY = 35;
+    game = GameState{1, &Board[2][2], 70, 70, 3, 1, 0.1};
+    animation = AnimationState{35, 140, 2, 1, 3, 105, 0, 0, 35};
     ui.timeOfDay = 0.75;
     ui.calendarSeconds = 1;
 
@@ -156,21 +145,11 @@ TEST_F(DealTest, NewGameResetsTheTurnAndDrawsThirtyBacks) {
             EXPECT_EQ(cell.present, 1);
         }
     }
-    EXPECT_EQ(turnedCount, 0);
-    EXPECT_EQ(firstCoin, nullptr);
-    EXPECT_EQ(firstX, -1);
-    EXPECT_EQ(firstY, -1);
-    EXPECT_EQ(pairsLeft, 15);
-    EXPECT_EQ(mismatchPending, 0);
-    EXPECT_EQ(startTime, 0.75);
+    // turnedCount, firstCoin, firstX, firstY, pairsLeft, mismatchPending, startTime.
+    EXPECT_EQ(game, (GameState{0, nullptr, -1, -1, 15, 0, 0.75}));
     EXPECT_EQ(DealtPictures()[0], (std::array<std::int32_t, 6>{1, 8, 5, 6, 4, 3}));
-    // The flip and the un-flip keep their state.
-    EXPECT_EQ(flipX, 35);
-    EXPECT_EQ(flipY, 140);
-    EXPECT_EQ(flipStep, 2);
-    EXPECT_EQ(unflipStep, 1);
-    EXPECT_EQ(pairFirstX, 105);
-    EXPECT_EQ(pairSecondY, 35);
+    // The flip and the un-flip keep their state; the vanish is stopped.
+    EXPECT_EQ(animation, (AnimationState{35, 140, 2, 1, 0, 105, 0, 0, 35}));
 }
 
 } // namespace

@@ -31,15 +31,24 @@ class TurnTest : public CoreTest {
 
     // Lets `periods` timer periods pass. A timer switched on during a period
     // first ticks in the next one; within a period the timers tick in the
-    // order in which they were switched on, which in play is flip, un-flip, vanish.
+    // order in which they were switched on, which in play is flip, un-flip,
+    // vanish, unless unflipFirst says that the un-flip comes before the flip.
     void Tick(int periods) {
         for (int i = 0; i < periods; ++i) {
             const auto wasOn = ui.timers;
+            auto unflip = [&] {
+                if (wasOn.at(AnimTimer::Unflip) && ui.timers.at(AnimTimer::Unflip)) {
+                    tmrDesviiraTimer();
+                }
+            };
+            if (unflipFirst) {
+                unflip();
+            }
             if (wasOn.at(AnimTimer::Flip) && ui.timers.at(AnimTimer::Flip)) {
                 animTimerTimer();
             }
-            if (wasOn.at(AnimTimer::Unflip) && ui.timers.at(AnimTimer::Unflip)) {
-                tmrDesviiraTimer();
+            if (!unflipFirst) {
+                unflip();
             }
             if (wasOn.at(AnimTimer::Vanish) && ui.timers.at(AnimTimer::Vanish)) {
                 tmrAcertouTimer();
@@ -52,6 +61,19 @@ class TurnTest : public CoreTest {
         Click(column, row);
         Tick(3);
     }
+
+    // The picture last drawn at a pixel origin, "" if none.
+    std::string Shown(int x, int y) const {
+        const std::string at = "@" + std::to_string(x) + "," + std::to_string(y);
+        for (auto it = ui.log.rbegin(); it != ui.log.rend(); ++it) {
+            if (it->ends_with(at)) {
+                return it->substr(0, it->size() - at.size());
+            }
+        }
+        return "";
+    }
+
+    bool unflipFirst = false;
 
     long Count(const std::string& entry) const {
         return std::count(ui.log.begin(), ui.log.end(), entry);
@@ -66,9 +88,7 @@ auto Snapshot(const fake::FakePresentation& ui) {
             present.push_back(cell.present);
         }
     }
-    return std::make_tuple(present, turnedCount, firstCoin, firstX, firstY, pairsLeft,
-                           mismatchPending, flipX, flipY, flipStep, unflipStep, vanishStep,
-                           pairFirstX, pairFirstY, pairSecondX, pairSecondY, ui.timers);
+    return std::make_tuple(present, game, animation, ui.timers);
 }
 
 TEST_F(TurnTest, RefusedClicksChangeNothing) {
@@ -127,16 +147,16 @@ TEST_F(TurnTest, TwoClicksWithinOnePeriodTurnOnlyTheLast) {
     Tick(3);
     EXPECT_EQ(ui.log, (Log{"flip on", "flip on", "anim0@70,0", "anim1@70,0", "anim2@70,0",
                            "sound vira.wav", "flip off", "tema105@70,0"}));
-    EXPECT_EQ(turnedCount, 1);
-    EXPECT_EQ(firstCoin, &Board[2][0]);
-    EXPECT_EQ(std::tie(firstX, firstY), std::make_tuple(70, 0));
+    EXPECT_EQ(game.turnedCount, 1);
+    EXPECT_EQ(game.firstCoin, &Board[2][0]);
+    EXPECT_EQ(std::tie(game.firstX, game.firstY), std::make_tuple(70, 0));
 }
 
 TEST_F(TurnTest, UnequalPairStaysUpUntilTheNextFlipTurnsItBack) {
     Turn(0, 0); // 1
     Turn(1, 0); // 8
-    EXPECT_EQ(mismatchPending, 1);
-    EXPECT_EQ(turnedCount, 0);
+    EXPECT_EQ(game.mismatchPending, 1);
+    EXPECT_EQ(game.turnedCount, 0);
     EXPECT_EQ(ui.log.back(), "tema108@35,0");
     ui.log.clear();
     Tick(1000);
@@ -167,8 +187,8 @@ TEST_F(TurnTest, UnequalPairStaysUpUntilTheNextFlipTurnsItBack) {
                           "ficha@35,0",
                           "ficha@0,0",
                       }));
-    EXPECT_EQ(mismatchPending, 0);
-    EXPECT_EQ(firstCoin, &Board[2][0]);
+    EXPECT_EQ(game.mismatchPending, 0);
+    EXPECT_EQ(game.firstCoin, &Board[2][0]);
     EXPECT_EQ(Board[0][0].present, 1);
     EXPECT_EQ(Board[1][0].present, 1);
 
@@ -176,6 +196,32 @@ TEST_F(TurnTest, UnequalPairStaysUpUntilTheNextFlipTurnsItBack) {
     ui.log.clear();
     Turn(0, 0);
     EXPECT_EQ(ui.log.back(), "tema101@0,0");
+}
+
+TEST_F(TurnTest, SecondCoinOfAnUnequalPairClickedAgainEndsFaceUpAsTheFirstCoin) {
+    for (bool unflipFirstInAPeriod : {false, true}) {
+        SCOPED_TRACE(unflipFirstInAPeriod ? "un-flip ticks first" : "flip ticks first");
+        SetUp();
+        unflipFirst = unflipFirstInAPeriod;
+        Turn(0, 0); // 1
+        Turn(1, 0); // 8
+        Click(1, 0);
+        Tick(10);
+        EXPECT_EQ(Shown(35, 0), "tema108");
+        EXPECT_EQ(Shown(0, 0), "ficha");
+        EXPECT_EQ(game, (GameState{1, &Board[1][0], 35, 0, 15, 0, 0.5}));
+        EXPECT_FALSE(ui.timers.at(AnimTimer::Unflip));
+
+        // The face shown is the one the next coin is judged against, and a
+        // click on it is refused.
+        ui.log.clear();
+        Click(1, 0);
+        EXPECT_TRUE(ui.log.empty());
+        Turn(4, 3); // 8 as well
+        EXPECT_EQ(Board[1][0].present, 0);
+        EXPECT_EQ(Board[4][3].present, 0);
+        EXPECT_EQ(game.pairsLeft, 14);
+    }
 }
 
 TEST_F(TurnTest, EqualPairVanishesInFiveFrames) {
@@ -186,8 +232,8 @@ TEST_F(TurnTest, EqualPairVanishesInFiveFrames) {
                            "sound vira.wav", "flip off", "tema101@105,35", "vanish on"}));
     EXPECT_EQ(Board[0][0].present, 0);
     EXPECT_EQ(Board[3][1].present, 0);
-    EXPECT_EQ(pairsLeft, 14);
-    EXPECT_EQ(turnedCount, 0);
+    EXPECT_EQ(game.pairsLeft, 14);
+    EXPECT_EQ(game.turnedCount, 0);
 
     ui.log.clear();
     Tick(20);
@@ -198,7 +244,7 @@ TEST_F(TurnTest, EqualPairVanishesInFiveFrames) {
     }
     expected.push_back("vanish off");
     EXPECT_EQ(ui.log, expected);
-    EXPECT_EQ(vanishStep, 0);
+    EXPECT_EQ(animation.vanishStep, 0);
 }
 
 TEST_F(TurnTest, ThemeChosenAtEachFaceAndJudgementByPictureNumber) {
@@ -219,7 +265,7 @@ TEST_F(TurnTest, ThemeChosenAtEachFaceAndJudgementByPictureNumber) {
         ui.defaultTheme = c.secondDefault;
         Turn(3, 1);
         EXPECT_EQ(Count(c.secondFace), 1);
-        EXPECT_EQ(pairsLeft, 14);
+        EXPECT_EQ(game.pairsLeft, 14);
     }
 }
 
@@ -298,9 +344,9 @@ TEST_F(TurnTest, WinningShowsTheTimeThenDealsAgain) {
             }
         }
         EXPECT_EQ(Log(at + 1, ui.log.end()), newDeal);
-        EXPECT_EQ(pairsLeft, 15);
-        EXPECT_EQ(turnedCount, 0);
-        EXPECT_EQ(startTime, c.end);
+        EXPECT_EQ(game.pairsLeft, 15);
+        EXPECT_EQ(game.turnedCount, 0);
+        EXPECT_EQ(game.startTime, c.end);
         for (const auto& column : Board) {
             for (const TCoin& cell : column) {
                 EXPECT_EQ(cell.present, 1);
@@ -322,7 +368,7 @@ TEST_F(TurnTest, NewGameStopsAVanishButLetsFlipsFinish) {
     ui.log.clear();
     NewGame();
     EXPECT_EQ(ui.log.front(), "vanish off");
-    EXPECT_EQ(vanishStep, 0);
+    EXPECT_EQ(animation.vanishStep, 0);
     ui.log.clear();
     Tick(10);
     EXPECT_TRUE(ui.log.empty()) << "nothing is painted over the new deal";
@@ -336,9 +382,9 @@ TEST_F(TurnTest, NewGameStopsAVanishButLetsFlipsFinish) {
     Tick(2);
     EXPECT_EQ(ui.log,
               (Log{"anim1@35,0", "anim2@35,0", "sound vira.wav", "flip off", "tema108@35,0"}));
-    EXPECT_EQ(turnedCount, 1);
-    EXPECT_EQ(firstCoin, &Board[1][0]);
-    EXPECT_EQ(std::tie(firstX, firstY), std::make_tuple(35, 0));
+    EXPECT_EQ(game.turnedCount, 1);
+    EXPECT_EQ(game.firstCoin, &Board[1][0]);
+    EXPECT_EQ(std::tie(game.firstX, game.firstY), std::make_tuple(35, 0));
 
     // An un-flip under way still ends by drawing backs.
     Turn(2, 0); // 5: unequal with (1, 0)

@@ -209,7 +209,7 @@ TEST_F(MainWindow, FirstActivationLoadsTheStoreDealsAndNeverRunsAgain) {
     EXPECT_FALSE(f.chkSound->Checked());
     EXPECT_FALSE(frmTemas->rdDefault->Checked());
     EXPECT_TRUE(frmTemas->rdColors->Checked());
-    EXPECT_EQ(pairsLeft, 15);
+    EXPECT_EQ(game.pairsLeft, 15);
     for (int c = 0; c < 6; ++c) {
         for (int r = 0; r < 5; ++r) {
             EXPECT_EQ(Board[c][r].present, 1);
