@@ -124,6 +124,45 @@ TEST_F(GameTest, AClickedCoinTurnsInThreeFramesToItsFace) {
     game_.Picture().SavePng(ShotPath("face-up"));
 }
 
+// Coin A, then coin B with another picture: both stay up. B clicked again turns
+// once more while the pair turns back; B is then the first coin of the new
+// turn and must show its face, A its back.
+TEST_F(GameTest, TheSecondCoinOfAnUnequalPairClickedAgainEndsShowingItsFace) {
+    // Two coins in reading order whose pictures differ (an equal pair vanishes:
+    // then the next two are tried).
+    int next = 0;
+    int a = -1, b = -1;
+    std::optional<Image> faceA, faceB;
+    while (next + 1 < kCols * kRows) {
+        a = next++;
+        b = next++;
+        faceA = game_.Turn(a % kCols, a / kCols);
+        ASSERT_TRUE(faceA) << "coin " << a << " did not turn";
+        faceB = game_.Turn(b % kCols, b / kCols);
+        ASSERT_TRUE(faceB) << "coin " << b << " did not turn";
+        if (game_.Cell(a % kCols, a / kCols) == *faceA) {
+            break; // unequal: A stays face up
+        }
+    }
+    ASSERT_NE(*faceA, game_.back());
+    ASSERT_NE(*faceB, game_.back());
+    ASSERT_NE(*faceA, *faceB);
+
+    auto turned = game_.Turn(b % kCols, b / kCols);
+    ASSERT_TRUE(turned) << "the click on B again was refused";
+    ASSERT_TRUE(game_.WaitBoardQuiet(Ms(500), Ms(10000)));
+    desk_.Wait(300ms);
+    const bool bShowsFace = game_.Cell(b % kCols, b / kCols) == *faceB;
+    if (!bShowsFace) {
+        game_.Picture().SavePng(ShotPath("failed-second-coin-again"));
+    }
+    EXPECT_TRUE(bShowsFace) << "B shows "
+                            << (game_.Cell(b % kCols, b / kCols) == game_.back() ? "its back"
+                                                                                  : "a frame");
+    EXPECT_EQ(game_.Cell(a % kCols, a / kCols), game_.back());
+    game_.Picture().SavePng(ShotPath("second-coin-again"));
+}
+
 // Plays a game by memory: every face read from the screen, pairs matched.
 class Player {
   public:
