@@ -15,13 +15,13 @@ extern std::array<std::array<TCoin, kRows>, kColumns> Board;
 
 // The game state: reset by NewGame, played by the turn controller.
 struct GameState {
-    std::int32_t turnedCount;    // coins turned face up in the current turn
-    TCoin* firstCoin;            // the cell turned first in the current turn
-    std::int32_t firstX;         // pixel origin of the most recent first coin
-    std::int32_t firstY;         //   (kept after the turn; only NewGame clears it)
-    std::int32_t pairsLeft;      // pairs still on the board
+    std::int32_t turnedCount;     // coins turned face up in the current turn
+    TCoin* firstCoin;             // the cell turned first in the current turn
+    std::int32_t firstX;          // pixel origin of the most recent first coin
+    std::int32_t firstY;          //   (kept after the turn; only NewGame clears it)
+    std::int32_t pairsLeft;       // pairs still on the board
     std::uint8_t mismatchPending; // an unequal pair is up and waits to turn back
-    double startTime;            // time of day (day fraction) of the deal
+    double startTime;             // time of day (day fraction) of the deal
 
     friend bool operator==(const GameState&, const GameState&) = default;
 };

@@ -32,8 +32,8 @@ class TCoin {
 };
 
 // Sprite sets, all drawn onto the board picture.
-extern std::array<TCoin, 4> flipFrames;    // anim0 .. anim3; the flips draw 0, 1, 2 only
-extern std::array<TCoin, 5> vanishFrames;  // acertou0 .. acertou4 (bare background)
+extern std::array<TCoin, 4> flipFrames;           // anim0 .. anim3; the flips draw 0, 1, 2 only
+extern std::array<TCoin, 5> vanishFrames;         // acertou0 .. acertou4 (bare background)
 extern std::array<TCoin, kPictures> defaultFaces; // tema100 .. tema114
 extern std::array<TCoin, kPictures> colorFaces;   // tema200 .. tema214
 // The coin back: the coin of board cell (0, 0), which shows the back like every cell.
@@ -48,7 +48,6 @@ void CreateAnimationSprites(TImage* tabuleiro, const std::array<TImage*, 4>& ani
 // Creates defaultFaces from tema1xx[0..14] (tema100 ..), then colorFaces from
 // tema2xx[0..14] (tema200 ..).
 using FacePictures = std::array<TImage*, kPictures>;
-void CreateFaceSprites(TImage* tabuleiro, const FacePictures& tema1xx,
-                       const FacePictures& tema2xx);
+void CreateFaceSprites(TImage* tabuleiro, const FacePictures& tema1xx, const FacePictures& tema2xx);
 
 } // namespace duplora

@@ -12,8 +12,8 @@ constexpr std::int32_t kRows = 5;
 constexpr std::int32_t kCellSize = 35; // cell (c, r) has its pixel origin at (35c, 35r)
 constexpr std::int32_t kPictures = 15; // picture numbers 0 to 14
 constexpr std::int32_t kCells = kColumns * kRows;
-constexpr std::int32_t kBoardWidth = kColumns * kCellSize;  // 210
-constexpr std::int32_t kBoardHeight = kRows * kCellSize;    // 175
+constexpr std::int32_t kBoardWidth = kColumns * kCellSize; // 210
+constexpr std::int32_t kBoardHeight = kRows * kCellSize;   // 175
 
 static_assert(kCells == 2 * kPictures, "the board holds exactly two coins of every picture");
 

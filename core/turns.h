@@ -10,12 +10,12 @@ namespace duplora {
 
 // The animation state, owned by the turn controller.
 struct AnimationState {
-    std::int32_t flipX;       // pixel origin of the cell the flip turns
+    std::int32_t flipX; // pixel origin of the cell the flip turns
     std::int32_t flipY;
-    std::int32_t flipStep;    // flip frames drawn so far: 0, 1, 2
-    std::int32_t unflipStep;  // un-flip frames drawn so far: 0, 1, 2
-    std::int32_t vanishStep;  // vanish frames drawn so far: 0 to 4
-    std::int32_t pairFirstX;  // pixel origin of the first coin of the pair last judged
+    std::int32_t flipStep;   // flip frames drawn so far: 0, 1, 2
+    std::int32_t unflipStep; // un-flip frames drawn so far: 0, 1, 2
+    std::int32_t vanishStep; // vanish frames drawn so far: 0 to 4
+    std::int32_t pairFirstX; // pixel origin of the first coin of the pair last judged
     std::int32_t pairFirstY;
     std::int32_t pairSecondX; // pixel origin of its second coin
     std::int32_t pairSecondY;

@@ -4,6 +4,7 @@
 
 #include "core/presentation.h"
 #include "platform/controls.h"
+#include "platform/types.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,13 +12,6 @@
 #include <string>
 
 namespace duplora {
-
-// Mouse messages a notification-area icon reports, by their classic numbers.
-constexpr int WM_LBUTTONDOWN = 0x201;
-constexpr int WM_LBUTTONUP = 0x202;
-constexpr int WM_LBUTTONDBLCLK = 0x203;
-constexpr int WM_RBUTTONUP = 0x205;
-constexpr int WM_MBUTTONUP = 0x208;
 
 // One icon in the desktop's notification area.
 class TTrayIcon {
@@ -31,10 +25,10 @@ public:
     bool Modify(const std::string& iconAsset, const std::string& tip);
     bool Delete();
     bool Present() const;
-    // Mouse activity over the icon, as the mouse message numbers above: a left
-    // click WM_LBUTTONUP, a right click WM_RBUTTONUP, a double click
-    // WM_LBUTTONDBLCLK (after the first click's WM_LBUTTONUP), the middle button
-    // WM_MBUTTONUP. Under an XEmbed tray Qt reports a click when the button goes
+    // Mouse activity over the icon, as the mouse message numbers of
+    // platform/types.h: a left click WM_LBUTTONUP, a right click WM_RBUTTONUP,
+    // a double click WM_LBUTTONDBLCLK (after the first click's WM_LBUTTONUP),
+    // the middle button WM_MBUTTONUP. Under an XEmbed tray Qt reports a click when the button goes
     // down; no release is told apart.
     std::function<void(int message)> OnMessage;
 

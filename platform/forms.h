@@ -15,17 +15,6 @@ namespace duplora {
 enum class TFormStyle { fsNormal = 0, fsStayOnTop = 3 };
 enum class TBorderStyle { bsNone, bsToolWindow };
 
-// A one-bit outline of a window: width x height cells, row by row, nonzero inside.
-struct WindowMask {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> inside;
-    bool Inside(int x, int y) const {
-        return x >= 0 && y >= 0 && x < width && y < height &&
-               inside[static_cast<std::size_t>(y) * width + x] != 0;
-    }
-};
-
 struct TFormOptions {
     std::string caption;
     int left = 0, top = 0; // ignored when centred

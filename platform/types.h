@@ -1,9 +1,12 @@
-// Plain value types shared by the platform layer and the windows above it.
-// No Qt type appears in any header of this folder that ui/ includes.
+// Plain value types shared by the platform layer, the windows above it and
+// the window's plain rules (ui/rules/): colours, pointer shapes, the outline
+// mask and the notification icon's mouse messages. No toolkit type appears
+// here, nor in any header of this folder that ui/ includes.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace duplora {
 
@@ -28,6 +31,35 @@ constexpr TCursor crCross = -3;
 constexpr TCursor crHandPoint = -21;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// A one-bit outline of a window: width x height cells, row by row (index
+// y * width + x), nonzero inside.
+struct WindowMask {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> inside;
+
+    WindowMask() = default;
+    WindowMask(int w, int h) : width(w), height(h), inside(static_cast<std::size_t>(w) * h, 0) {}
+    // False for any point outside the mask's own bounds.
+    bool Inside(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               inside[static_cast<std::size_t>(y) * width + x] != 0;
+    }
+    // Marks a cell inside; a point outside the bounds is ignored.
+    void Set(int x, int y) {
+        if (x >= 0 && y >= 0 && x < width && y < height) {
+            inside[static_cast<std::size_t>(y) * width + x] = 1;
+        }
+    }
+};
+
+// Mouse messages a notification-area icon reports, by their classic numbers.
+constexpr int WM_LBUTTONDOWN = 0x201;
+constexpr int WM_LBUTTONUP = 0x202;
+constexpr int WM_LBUTTONDBLCLK = 0x203;
+constexpr int WM_RBUTTONUP = 0x205;
+constexpr int WM_MBUTTONUP = 0x208;
 
 // A font as the windows describe it. height < 0 is a character height in pixels
 // (without internal leading), height > 0 a cell height (with it). SetSize gives

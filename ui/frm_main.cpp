@@ -8,6 +8,7 @@
 #include "settings/settings.h"
 #include "ui/frm_temas.h"
 #include "ui/rules/banner.h"
+#include "ui/rules/layout.h"
 #include "ui/rules/outline.h"
 #include "ui/rules/texts.h"
 #include "ui/rules/tray.h"
@@ -32,8 +33,8 @@ TFormOptions MainOptions() {
     o.caption = "Duplora";
     o.left = 232;
     o.top = 128;
-    o.clientWidth = 261;
-    o.clientHeight = 321;
+    o.clientWidth = layout::kWindowWidth;
+    o.clientHeight = layout::kWindowHeight;
     o.border = TBorderStyle::bsNone;
     o.style = TFormStyle::fsStayOnTop;
     o.color = clBtnFace;
@@ -163,37 +164,40 @@ TfrmMain::~TfrmMain() {
 // shape and label is painted over the ones before it; the memo and the two
 // panels lie above them all.
 void TfrmMain::CreateControls() {
-    imgBoard = Picture(*this, 0, 0, 261, 321, "skin.jpg", true);
+    imgBoard = Picture(*this, 0, 0, layout::kWindowWidth, layout::kWindowHeight, "skin.jpg", true);
     imgBoard->SetShowHint(true);
     imgBoard->OnMouseDown = [this](TMouseButton b, int x, int y) { imgBoardMouseDown(b, x, y); };
     imgBoard->OnMouseMove = [this](int x, int y) { imgBoardMouseMove(x, y); };
     imgBoard->OnMouseUp = [this](TMouseButton b, int x, int y) { imgBoardMouseUp(b, x, y); };
 
-    shpProp2 = std::make_unique<TShape>(*this, 29, 243, 201, 63);
+    constexpr layout::Box banner = layout::kBannerField;
+    shpProp2 = std::make_unique<TShape>(*this, banner.xFrom, banner.yFrom, banner.Width(),
+                                        banner.Height());
     shpProp2->SetBrushColor(rules::kBannerGold);
     shpProp2->SetPen(rules::kBannerGold, TPenStyle::psClear);
-    shpProp1 = std::make_unique<TShape>(*this, 29, 252, 201, 46);
+    shpProp1 = std::make_unique<TShape>(*this, banner.xFrom, 252, banner.Width(), 46);
     shpProp1->SetBrushColor(rules::kBannerDarkRed);
     shpProp1->SetPen(clBlack, TPenStyle::psClear);
 
-    imgFicha = Picture(*this, 190, 57, 35, 35, "ficha.bmp", false);
+    imgFicha = Picture(*this, 190, 57, kCellSize, kCellSize, "ficha.bmp", false);
 
     // No picture: FormCreate makes its drawing surface.
-    imgTabuleiro = std::make_unique<TImage>(*this, 25, 55, 210, 175);
+    imgTabuleiro = std::make_unique<TImage>(*this, layout::kBoardField.xFrom,
+                                            layout::kBoardField.yFrom, kBoardWidth, kBoardHeight);
     imgTabuleiro->OnMouseDown = [this](TMouseButton b, int x, int y) {
         imgTabuleiroMouseDown(b, x, y);
     };
     imgTabuleiro->OnMouseMove = [this](int x, int y) { imgTabuleiroMouseMove(x, y); };
 
-    anim1 = Picture(*this, 72, 57, 35, 35, "anim1.bmp", false);
-    anim2 = Picture(*this, 112, 57, 35, 35, "anim2.bmp", false);
-    anim3 = Picture(*this, 152, 57, 35, 35, "anim3.bmp", false);
-    anim0 = Picture(*this, 32, 57, 35, 35, "anim0.bmp", false);
-    acertou0 = Picture(*this, 40, 97, 35, 35, "acertou0.bmp", false);
-    acertou1 = Picture(*this, 80, 97, 35, 35, "acertou1.bmp", false);
-    acertou2 = Picture(*this, 120, 97, 35, 35, "acertou2.bmp", false);
-    acertou3 = Picture(*this, 160, 97, 35, 35, "acertou3.bmp", false);
-    acertou4 = Picture(*this, 192, 97, 35, 35, "acertou4.bmp", false);
+    anim1 = Picture(*this, 72, 57, kCellSize, kCellSize, "anim1.bmp", false);
+    anim2 = Picture(*this, 112, 57, kCellSize, kCellSize, "anim2.bmp", false);
+    anim3 = Picture(*this, 152, 57, kCellSize, kCellSize, "anim3.bmp", false);
+    anim0 = Picture(*this, 32, 57, kCellSize, kCellSize, "anim0.bmp", false);
+    acertou0 = Picture(*this, 40, 97, kCellSize, kCellSize, "acertou0.bmp", false);
+    acertou1 = Picture(*this, 80, 97, kCellSize, kCellSize, "acertou1.bmp", false);
+    acertou2 = Picture(*this, 120, 97, kCellSize, kCellSize, "acertou2.bmp", false);
+    acertou3 = Picture(*this, 160, 97, kCellSize, kCellSize, "acertou3.bmp", false);
+    acertou4 = Picture(*this, 192, 97, kCellSize, kCellSize, "acertou4.bmp", false);
 
     lblProp1 = std::make_unique<TLabel>(*this, 32, 264, std::string(rules::kBannerInitialText));
     lblProp1->SetFont(Arial(22, true, rules::kBannerGold)); // a 22-pixel cell
@@ -201,7 +205,9 @@ void TfrmMain::CreateControls() {
     lblProp1->OnClick = [this] { imgProp1Click(); };
     lblProp1->OnMouseMove = [this](int x, int y) { imgProp1MouseMove(x, y); };
 
-    imgProp1 = Picture(*this, 29, 243, 199, 63, "banner.jpg", false);
+    // The banner picture is 199 pixels wide: two less than the field.
+    imgProp1 =
+        Picture(*this, banner.xFrom, banner.yFrom, 199, banner.Height(), "banner.jpg", false);
     imgProp1->OnClick = [this] { imgProp1Click(); };
     imgProp1->OnMouseMove = [this](int x, int y) { imgProp1MouseMove(x, y); };
 
@@ -281,18 +287,13 @@ void TfrmMain::CreateControls() {
 // ---- Creation, activation, destruction ----
 
 void SetWindowShape() {
-    const rules::Mask outline = rules::WindowOutline();
-    WindowMask mask;
-    mask.width = outline.width;
-    mask.height = outline.height;
-    mask.inside = outline.pixels;
-    frmMain->SetMask(mask);
+    frmMain->SetMask(rules::WindowOutline());
 }
 
 void TfrmMain::FormCreate() {
     SetWindowShape();
-    TCanvas& board = imgTabuleiro->Canvas(); // a 210 x 175 bitmap, brush solid white
-    board.FillRect(0, 0, 210, 175);
+    TCanvas& board = imgTabuleiro->Canvas(); // a board-sized bitmap, brush solid white
+    board.FillRect(0, 0, kBoardWidth, kBoardHeight);
     dragging = false;
 }
 
@@ -306,13 +307,7 @@ void TfrmMain::FormActivate() {
     CreateAnimationSprites(
         imgTabuleiro.get(), {anim0.get(), anim1.get(), anim2.get(), anim3.get()},
         {acertou0.get(), acertou1.get(), acertou2.get(), acertou3.get(), acertou4.get()});
-    std::array<TImage*, 15> defaultSet{};
-    std::array<TImage*, 15> colorSet{};
-    for (int k = 0; k < 15; ++k) {
-        defaultSet[k] = frmTemas->DefaultFace(k);
-        colorSet[k] = frmTemas->ColorFace(k);
-    }
-    CreateFaceSprites(imgTabuleiro.get(), defaultSet, colorSet);
+    CreateFaceSprites(imgTabuleiro.get(), frmTemas->DefaultFaces(), frmTemas->ColorFaces());
     if (trayIconOn) {
         TrayIcon(TrayIconAction::NIM_ADD, imgIcon.get());
         TrayIcon(TrayIconAction::NIM_MODIFY, imgIcon.get());

@@ -32,10 +32,14 @@ TFont ArialBold(int pixels, TColor color) {
 }
 
 // Face k of a set lies in a grid of 5 columns and 3 rows, 40 pixels apart
-// across and 35 down, under its radio button.
+// across and one coin apart down, under its radio button.
+constexpr int kFacesAcross = 5;
+static_assert(kPictures % kFacesAcross == 0, "the faces fill whole rows");
+
 std::unique_ptr<TImage> MakeFace(TfrmTemas& form, int setLeft, int number) {
     const int k = number % 100;
-    auto img = std::make_unique<TImage>(form, setLeft + 40 * (k % 5), 40 + 35 * (k / 5), 35, 35);
+    auto img = std::make_unique<TImage>(form, setLeft + 40 * (k % kFacesAcross),
+                                        40 + kCellSize * (k / kFacesAcross), kCellSize, kCellSize);
     img->LoadPicture("tema" + std::to_string(number) + ".bmp");
     return img;
 }
@@ -51,19 +55,19 @@ TfrmTemas::TfrmTemas() : TForm(TemasOptions()) {
     rdColors->SetFont(radioFont);
 
     // Declaration order of the pictures; each takes its place from its number.
-    std::unique_ptr<TImage>* colorSet[] = {&tema200, &tema201, &tema202, &tema204, &tema203,
-                                           &tema205, &tema206, &tema207, &tema209, &tema208,
-                                           &tema210, &tema211, &tema212, &tema214, &tema213};
-    const int colorNumbers[] = {200, 201, 202, 204, 203, 205, 206, 207,
-                                209, 208, 210, 211, 212, 214, 213};
-    for (int i = 0; i < 15; ++i) {
+    std::unique_ptr<TImage>* const colorSet[kPictures] = {
+        &tema200, &tema201, &tema202, &tema204, &tema203, &tema205, &tema206, &tema207,
+        &tema209, &tema208, &tema210, &tema211, &tema212, &tema214, &tema213};
+    const int colorNumbers[kPictures] = {200, 201, 202, 204, 203, 205, 206, 207,
+                                         209, 208, 210, 211, 212, 214, 213};
+    for (int i = 0; i < kPictures; ++i) {
         *colorSet[i] = MakeFace(*this, 232, colorNumbers[i]);
         colorFaces_[colorNumbers[i] - 200] = colorSet[i]->get();
     }
-    std::unique_ptr<TImage>* defaultSet[] = {&tema100, &tema101, &tema102, &tema104, &tema103,
-                                             &tema105, &tema106, &tema107, &tema109, &tema108,
-                                             &tema110, &tema111, &tema112, &tema114, &tema113};
-    for (int i = 0; i < 15; ++i) {
+    std::unique_ptr<TImage>* const defaultSet[kPictures] = {
+        &tema100, &tema101, &tema102, &tema104, &tema103, &tema105, &tema106, &tema107,
+        &tema109, &tema108, &tema110, &tema111, &tema112, &tema114, &tema113};
+    for (int i = 0; i < kPictures; ++i) {
         *defaultSet[i] = MakeFace(*this, 8, colorNumbers[i] - 100);
         defaultFaces_[colorNumbers[i] - 200] = defaultSet[i]->get();
     }

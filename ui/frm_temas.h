@@ -3,6 +3,7 @@
 // face sprites.
 #pragma once
 
+#include "core/coin.h"
 #include "platform/controls.h"
 #include "platform/forms.h"
 
@@ -27,14 +28,14 @@ class TfrmTemas : public TForm {
     // Closes the dialog; ShowModal then returns.
     void Panel1Click();
 
-    // The picture of face k (0 to 14) of the Default set (tema100 + k) or of the
-    // Colors set (tema200 + k).
-    TImage* DefaultFace(int k) const { return defaultFaces_[k]; }
-    TImage* ColorFace(int k) const { return colorFaces_[k]; }
+    // The pictures of the Default set (tema100 + k at index k) and of the
+    // Colors set (tema200 + k), the sources of the face sprites.
+    const FacePictures& DefaultFaces() const { return defaultFaces_; }
+    const FacePictures& ColorFaces() const { return colorFaces_; }
 
   private:
-    std::array<TImage*, 15> defaultFaces_{};
-    std::array<TImage*, 15> colorFaces_{};
+    FacePictures defaultFaces_{};
+    FacePictures colorFaces_{};
 };
 
 extern TfrmTemas* frmTemas;

@@ -36,8 +36,8 @@ class TImage {
 // Readable states in failure messages.
 inline void PrintTo(const GameState& g, std::ostream* os) {
     *os << "{turnedCount " << g.turnedCount << ", firstCoin " << g.firstCoin << ", first ("
-        << g.firstX << ", " << g.firstY << "), pairsLeft " << g.pairsLeft
-        << ", mismatchPending " << int{g.mismatchPending} << ", startTime " << g.startTime << "}";
+        << g.firstX << ", " << g.firstY << "), pairsLeft " << g.pairsLeft << ", mismatchPending "
+        << int{g.mismatchPending} << ", startTime " << g.startTime << "}";
 }
 inline void PrintTo(const AnimationState& a, std::ostream* os) {
     *os << "{flip (" << a.flipX << ", " << a.flipY << ") step " << a.flipStep << ", unflipStep "

@@ -158,7 +158,7 @@ TEST_F(GameTest, TheSecondCoinOfAnUnequalPairClickedAgainEndsShowingItsFace) {
     }
     EXPECT_TRUE(bShowsFace) << "B shows "
                             << (game_.Cell(b % kCols, b / kCols) == game_.back() ? "its back"
-                                                                                  : "a frame");
+                                                                                 : "a frame");
     EXPECT_EQ(game_.Cell(a % kCols, a / kCols), game_.back());
     game_.Picture().SavePng(ShotPath("second-coin-again"));
 }

@@ -6,12 +6,13 @@
 #include <queue>
 
 using namespace duplora::rules;
+using duplora::WindowMask;
 
 namespace {
 
 class OutlineTest : public testing::Test {
   protected:
-    Mask outline = WindowOutline();
+    WindowMask outline = WindowOutline();
 };
 
 TEST_F(OutlineTest, PointsInsideAndOutside) {
@@ -61,7 +62,7 @@ TEST_F(OutlineTest, StraightRowsSpanTheirShapes) {
 }
 
 TEST_F(OutlineTest, IsOneConnectedArea) {
-    std::vector<char> seen(outline.pixels.size(), 0);
+    std::vector<char> seen(outline.inside.size(), 0);
     std::queue<OutlinePoint> todo;
     todo.push({130, 1});
     seen[130 + 1 * 261] = 1;
@@ -80,7 +81,7 @@ TEST_F(OutlineTest, IsOneConnectedArea) {
         }
     }
     std::size_t inside = 0;
-    for (std::uint8_t v : outline.pixels) {
+    for (std::uint8_t v : outline.inside) {
         inside += v != 0 ? 1 : 0;
     }
     EXPECT_EQ(reached, inside);
@@ -98,7 +99,7 @@ TEST_F(OutlineTest, DragStripAndButtonsLieWhollyInside) {
 }
 
 TEST(RoundRect, RightAndBottomAreExclusive) {
-    Mask mask(12, 12);
+    WindowMask mask(12, 12);
     AddRoundRect(mask, 2, 3, 7, 9, 0, 0);
     for (int y = 0; y < 12; ++y) {
         for (int x = 0; x < 12; ++x) {
@@ -109,7 +110,7 @@ TEST(RoundRect, RightAndBottomAreExclusive) {
 }
 
 TEST(RoundRect, CornersAreCutByQuarterEllipses) {
-    Mask mask(30, 30);
+    WindowMask mask(30, 30);
     AddRoundRect(mask, 0, 0, 30, 30, 20, 20);
     // The four corner pixels go, the middles of the four sides stay, and the
     // cut is symmetric.
@@ -136,7 +137,7 @@ TEST(RoundRect, CornersAreCutByQuarterEllipses) {
 // A five-pointed star drawn in one stroke: its centre winds twice, so the
 // non-zero rule fills it where the even-odd rule would leave a hole.
 TEST(Polygon, FillsByNonZeroWinding) {
-    Mask mask(41, 41);
+    WindowMask mask(41, 41);
     AddPolygon(mask, {{20, 0}, {32, 40}, {0, 14}, {40, 14}, {8, 40}});
     EXPECT_TRUE(mask.Inside(20, 22));
     EXPECT_TRUE(mask.Inside(20, 5));
@@ -145,7 +146,7 @@ TEST(Polygon, FillsByNonZeroWinding) {
 }
 
 TEST(Polygon, BottomEdgeIsExcluded) {
-    Mask mask(10, 10);
+    WindowMask mask(10, 10);
     AddPolygon(mask, {{2, 2}, {8, 2}, {8, 6}, {2, 6}});
     for (int y = 0; y < 10; ++y) {
         for (int x = 0; x < 10; ++x) {

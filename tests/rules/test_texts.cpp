@@ -21,13 +21,6 @@ TEST(Texts, HelpLinesAreKeptSpaceForSpace) {
     }
 }
 
-TEST(Texts, HelpTextJoinsTheLines) {
-    const std::string text = HelpText();
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 36);
-    EXPECT_EQ(text.substr(0, kHelpLines[0].size() + 2), std::string(kHelpLines[0]) + "\n\n");
-    EXPECT_TRUE(text.ends_with("\n\n ----- the end -----\n "));
-}
-
 TEST(Texts, AboutPanelTexts) {
     // Kept as written, typos included.
     EXPECT_EQ(kAboutAdvertise, "You you want to advertize below, send me an email.");

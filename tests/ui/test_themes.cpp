@@ -45,11 +45,11 @@ TEST_F(ThemesDialog, DialogHoldsTwoChoicesAndThirtyFacesInTheirGrids) {
     EXPECT_TRUE(t.rdDefault->Checked());
     EXPECT_FALSE(t.rdColors->Checked());
     // Face k of each set is the picture with the number 100 + k or 200 + k.
-    EXPECT_EQ(t.DefaultFace(3), t.tema103.get());
-    EXPECT_EQ(t.ColorFace(14), t.tema214.get());
+    EXPECT_EQ(t.DefaultFaces()[3], t.tema103.get());
+    EXPECT_EQ(t.ColorFaces()[14], t.tema214.get());
     for (int k = 0; k < 15; ++k) {
-        ASSERT_NE(t.DefaultFace(k)->Bitmap(), nullptr);
-        EXPECT_EQ(t.ColorFace(k)->Bitmap()->Width(), 35);
+        ASSERT_NE(t.DefaultFaces()[k]->Bitmap(), nullptr);
+        EXPECT_EQ(t.ColorFaces()[k]->Bitmap()->Width(), 35);
     }
 }
 

@@ -2,13 +2,15 @@
 // Each is 35 x 35 on the shared light-yellow ground.
 #pragma once
 
+#include "core/dimensions.h"
+
 #include <QImage>
 
 class QPainter;
 
 namespace assetgen {
 
-constexpr int kCell = 35;
+constexpr int kCell = duplora::kCellSize;
 
 QImage drawCoinBack();
 QImage drawFlipFrame(int frame);   // 0 to 3

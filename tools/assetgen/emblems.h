@@ -1,13 +1,15 @@
 // The fifteen emblems of the Default faces and the fifteen colours of the Colors faces.
 #pragma once
 
+#include "core/dimensions.h"
+
 #include <QColor>
 #include <QPainterPath>
 #include <QString>
 
 namespace assetgen {
 
-constexpr int kFaceCount = 15;
+constexpr int kFaceCount = duplora::kPictures;
 
 struct Emblem {
     QString name;

@@ -2,6 +2,7 @@
 
 #include "tools/assetgen/canvas.h"
 #include "tools/assetgen/skin.h"
+#include "ui/rules/layout.h"
 
 #include <QPainter>
 
@@ -77,17 +78,18 @@ class Sheet {
 
 // The game as it shows: the skin, a board in play, the banner, cut to the window's outline.
 QImage inPlay(const SheetInput& in) {
-    QImage window(261, 321, QImage::Format_ARGB32_Premultiplied);
+    QImage window(duplora::layout::kWindowWidth, duplora::layout::kWindowHeight,
+                  QImage::Format_ARGB32_Premultiplied);
     window.fill(Qt::transparent);
     QPainter p(&window);
     p.drawImage(0, 0, in.skin);
     // Coin backs, with a few faces up, one coin turning and one pair gone.
-    static constexpr std::array<const char*, 5> kRows = {
+    static constexpr std::array<const char*, duplora::kRows> kBoardInPlay = {
         "bbbbbb", "b0bbFb", "bbbbbb", "b9v.bb", "bbbb1b",
     };
-    for (int row = 0; row < 5; ++row) {
-        for (int col = 0; col < 6; ++col) {
-            const char c = kRows[static_cast<size_t>(row)][static_cast<size_t>(col)];
+    for (int row = 0; row < duplora::kRows; ++row) {
+        for (int col = 0; col < duplora::kColumns; ++col) {
+            const char c = kBoardInPlay[static_cast<size_t>(row)][static_cast<size_t>(col)];
             QImage cell = in.back.image;
             if (c >= '0' && c <= '9') {
                 cell = in.defaults[static_cast<size_t>(c - '0')].image;
@@ -98,10 +100,12 @@ QImage inPlay(const SheetInput& in) {
             } else if (c == '.') {
                 cell = in.vanish[4].image;
             }
-            p.drawImage(25 + 35 * col, 55 + 35 * row, cell);
+            p.drawImage(duplora::layout::kBoardLeft + duplora::kCellSize * col,
+                        duplora::layout::kBoardTop + duplora::kCellSize * row, cell);
         }
     }
-    p.drawImage(29, 243, in.banner);
+    p.drawImage(duplora::layout::kBannerField.xFrom, duplora::layout::kBannerField.yFrom,
+                in.banner);
     p.end();
     const QPainterPath outline = windowOutline();
     for (int y = 0; y < window.height(); ++y) {
@@ -238,16 +242,16 @@ QImage drawContactSheet(const SheetInput& in) {
     for (size_t i = 0; i < in.defaults.size(); ++i) {
         p.drawImage(kMargin + static_cast<int>(i) * 38, y, in.defaults[i].image);
     }
-    p.drawImage(kMargin + 15 * 38 + 20, y, in.back.image);
-    y += 35 + 26;
+    p.drawImage(kMargin + duplora::kPictures * 38 + 20, y, in.back.image);
+    y += duplora::kCellSize + 26;
 
     sheet.heading(QStringLiteral("Colors faces, tema200 to tema214, x2 and 1:1"), kMargin, y);
     y = sheet.row(in.colours, kMargin, y + 14, 2, 84);
     for (size_t i = 0; i < in.colours.size(); ++i) {
         p.drawImage(kMargin + static_cast<int>(i) * 38, y, in.colours[i].image);
     }
-    p.drawImage(kMargin + 15 * 38 + 20, y, in.back.image);
-    y += 35 + 30;
+    p.drawImage(kMargin + duplora::kPictures * 38 + 20, y, in.back.image);
+    y += duplora::kCellSize + 30;
 
     // Icons, as stored, at 1:1 and enlarged, on light and dark.
     sheet.heading(

@@ -2,6 +2,7 @@
 
 #include "tools/assetgen/canvas.h"
 #include "tools/assetgen/coins.h"
+#include "ui/rules/layout.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -20,30 +21,35 @@ const QColor kMaroon(112, 12, 10);
 const QColor kMaroonDark(62, 0, 0);
 const QColor kLabel(122, 0, 0);
 
-// Skin rectangles, inclusive pixel bounds.
-const QRect kDragStrip(QPoint(20, 8), QPoint(240, 9));
-const QRect kNewZone(QPoint(9, 13), QPoint(47, 46));
-const QRect kThemeZone(QPoint(57, 13), QPoint(90, 32));
-const QRect kAboutZone(QPoint(99, 13), QPoint(138, 32));
-const QRect kConfigZone(QPoint(149, 13), QPoint(174, 32));
-const QRect kHelpZone(QPoint(183, 13), QPoint(203, 32));
-const QRect kExitZone(QPoint(215, 13), QPoint(246, 32));
-const QRect kBoardField(QPoint(25, 55), QPoint(234, 229));
-const QRect kBannerField(QPoint(29, 243), QPoint(229, 305));
+// A skin rectangle of the window's layout, inclusive pixel bounds.
+QRect rectOf(const duplora::layout::Box& box) {
+    return QRect(QPoint(box.xFrom, box.yFrom), QPoint(box.xTo, box.yTo));
+}
+
+const QRect kDragStrip = rectOf(duplora::layout::kDragStrip);
+const QRect kNewZone = rectOf(duplora::layout::kNewGameButton);
+const QRect kThemeZone = rectOf(duplora::layout::kThemeButton);
+const QRect kAboutZone = rectOf(duplora::layout::kAboutButton);
+const QRect kConfigZone = rectOf(duplora::layout::kConfigButton);
+const QRect kHelpZone = rectOf(duplora::layout::kHelpButton);
+const QRect kExitZone = rectOf(duplora::layout::kExitButton);
+const QRect kBoardField = rectOf(duplora::layout::kBoardField);
+const QRect kBannerField = rectOf(duplora::layout::kBannerField);
 
 // The pixel area of an inclusive rectangle.
 QRectF area(const QRect& r) {
     return QRectF(r.left(), r.top(), r.width(), r.height());
 }
 
-QPainterPath roundRect(double left, double top, double right, double bottom, double ellipse) {
+QPainterPath roundRect(const duplora::layout::RoundedBar& bar) {
     QPainterPath p;
-    p.addRoundedRect(QRectF(QPointF(left, top), QPointF(right, bottom)), ellipse / 2, ellipse / 2);
+    p.addRoundedRect(QRectF(QPointF(bar.left, bar.top), QPointF(bar.right, bar.bottom)),
+                     bar.ellipseWidth / 2.0, bar.ellipseHeight / 2.0);
     return p;
 }
 
 QPainterPath bars() {
-    return roundRect(9, 1, 251, 40, 10).united(roundRect(1, 13, 260, 44, 20));
+    return roundRect(duplora::layout::kUpperBar).united(roundRect(duplora::layout::kLowerBar));
 }
 
 // The path shrunk by `by` pixels all round.
@@ -207,9 +213,12 @@ std::vector<SkinArea> skinAreas() {
 }
 
 QPainterPath windowOutline() {
+    QPolygonF corners;
+    for (const duplora::layout::OutlinePoint& point : duplora::layout::kBody) {
+        corners << QPointF(point.x, point.y);
+    }
     QPainterPath body;
-    body.addPolygon(
-        QPolygonF({QPointF(258, 35), QPointF(2, 35), QPointF(15, 320), QPointF(246, 320)}));
+    body.addPolygon(corners);
     body.closeSubpath();
     return bars().united(body).simplified();
 }

@@ -6,28 +6,13 @@
 
 namespace duplora::rules {
 
-std::string_view AddressWithoutScheme(std::string_view url) {
-    const std::size_t separator = url.find("://");
-    return separator == std::string_view::npos ? url : url.substr(separator + 3);
-}
-
-namespace {
-
-constexpr std::string_view kAddressShown = [] {
-    constexpr std::string_view url = DUPLORA_HOME_PAGE;
-    const std::size_t separator = url.find("://");
-    return separator == std::string_view::npos ? url : url.substr(separator + 3);
-}();
-
-} // namespace
-
 constexpr std::string_view homePageUrl = DUPLORA_HOME_PAGE;
 
 // The picture steps (0, 3, 6, 9) are one and the same layout.
 constexpr std::array<BannerStep, 12> bannerSteps = {{
     {"", 266, 50, 16, true, true, 6000},
-    {"Click here for more...", 264, 32, 14, true, false, 3000},
-    {kAddressShown, 266, 32, 12, false, false, 2000},
+    {kBannerInitialText, 264, 32, 14, true, false, 3000},
+    {AddressWithoutScheme(homePageUrl), 266, 32, 12, false, false, 2000},
     {"", 266, 50, 16, true, true, 6000},
     {"12 THEMES", 259, 38, 24, false, false, 3000},
     {"2 Players Mode", 260, 40, 18, true, false, 1000},

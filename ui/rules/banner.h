@@ -3,8 +3,9 @@
 // layout to its label, its two bands and its picture.
 #pragma once
 
+#include "platform/types.h"
+
 #include <array>
-#include <cstdint>
 #include <string_view>
 
 namespace duplora::rules {
@@ -14,12 +15,15 @@ namespace duplora::rules {
 extern const std::string_view homePageUrl;
 
 // The home page as a user would type it: without the scheme and its "://".
-std::string_view AddressWithoutScheme(std::string_view url);
+// The banner's step 2 shows it so.
+constexpr std::string_view AddressWithoutScheme(std::string_view url) {
+    const std::size_t separator = url.find("://");
+    return separator == std::string_view::npos ? url : url.substr(separator + 3);
+}
 
-// Colours as red in the lowest byte, then green, then blue.
-inline constexpr std::uint32_t kBannerAmber = 52479;  // 255, 204, 0
-inline constexpr std::uint32_t kBannerDarkRed = 153;  // 153, 0, 0
-inline constexpr std::uint32_t kBannerGold = 4772345; // 249, 209, 72: before the first step
+inline constexpr TColor kBannerAmber = 52479;  // 255, 204, 0
+inline constexpr TColor kBannerDarkRed = 153;  // 153, 0, 0
+inline constexpr TColor kBannerGold = 4772345; // 249, 209, 72: before the first step
 
 // The banner's state before the first step: the label's text and position and
 // the timer's first interval.
@@ -43,9 +47,9 @@ extern const std::array<BannerStep, 12> bannerSteps;
 // The colours of one scheme: the label's text, the inner band (shpProp1) and
 // the outer band (shpProp2).
 struct BannerScheme {
-    std::uint32_t label;
-    std::uint32_t innerBand;
-    std::uint32_t outerBand;
+    TColor label;
+    TColor innerBand;
+    TColor outerBand;
 };
 BannerScheme SchemeFor(bool amberText);
 

@@ -4,20 +4,7 @@
 
 namespace duplora::rules {
 
-bool Mask::Inside(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) {
-        return false;
-    }
-    return pixels[static_cast<std::size_t>(y) * width + x] != 0;
-}
-
-void Mask::Set(int x, int y) {
-    if (x >= 0 && y >= 0 && x < width && y < height) {
-        pixels[static_cast<std::size_t>(y) * width + x] = 1;
-    }
-}
-
-void AddRoundRect(Mask& mask, int left, int top, int right, int bottom, int ellipseWidth,
+void AddRoundRect(WindowMask& mask, int left, int top, int right, int bottom, int ellipseWidth,
                   int ellipseHeight) {
     if (right <= left || bottom <= top) {
         return;
@@ -52,7 +39,7 @@ void AddRoundRect(Mask& mask, int left, int top, int right, int bottom, int elli
     }
 }
 
-void AddPolygon(Mask& mask, const std::vector<OutlinePoint>& points) {
+void AddPolygon(WindowMask& mask, const std::vector<OutlinePoint>& points) {
     const std::size_t count = points.size();
     if (count < 3) {
         return;
@@ -89,11 +76,13 @@ void AddPolygon(Mask& mask, const std::vector<OutlinePoint>& points) {
     }
 }
 
-Mask WindowOutline() {
-    Mask outline(kOutlineWidth, kOutlineHeight);
-    AddRoundRect(outline, 1, 13, 260, 44, 20, 20);                    // lower bar
-    AddRoundRect(outline, 9, 1, 251, 40, 10, 10);                     // upper bar
-    AddPolygon(outline, {{258, 35}, {2, 35}, {15, 320}, {246, 320}}); // body
+WindowMask WindowOutline() {
+    WindowMask outline(layout::kWindowWidth, layout::kWindowHeight);
+    for (const layout::RoundedBar& bar : {layout::kLowerBar, layout::kUpperBar}) {
+        AddRoundRect(outline, bar.left, bar.top, bar.right, bar.bottom, bar.ellipseWidth,
+                     bar.ellipseHeight);
+    }
+    AddPolygon(outline, {layout::kBody.begin(), layout::kBody.end()});
     return outline;
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <string>
 #include <string_view>
 
 namespace duplora::rules {
@@ -48,9 +47,6 @@ inline constexpr std::array<std::string_view, 37> kHelpLines = {{
     " ----- the end -----",
     " ",
 }};
-
-// The help lines joined by "\n" (no line break after the last).
-std::string HelpText();
 
 // The about panel's labels. A doubled ampersand in a caption shows as one.
 inline constexpr std::string_view kAboutCredit = "(c) 2004 Lantern Row Games";    // Label1

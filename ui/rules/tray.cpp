@@ -4,9 +4,9 @@ namespace duplora::rules {
 
 TrayAction RouteTrayMessage(int message, const std::function<bool()>& readPointer) {
     switch (message) {
-    case kTrayLeftButtonUp:
+    case WM_LBUTTONUP:
         return TrayAction::ShowWindow;
-    case kTrayRightButtonUp:
+    case WM_RBUTTONUP:
         return (readPointer && readPointer()) ? TrayAction::OpenMenu : TrayAction::ShowWindow;
     default:
         return TrayAction::Nothing;

@@ -2,13 +2,11 @@
 // item do. The window carries the decisions out.
 #pragma once
 
+#include "platform/types.h"
+
 #include <functional>
 
 namespace duplora::rules {
-
-// Mouse messages reported for the icon, by their classic numbers.
-inline constexpr int kTrayLeftButtonUp = 0x202;
-inline constexpr int kTrayRightButtonUp = 0x205;
 
 enum class TrayAction {
     Nothing,    // any other message
@@ -16,9 +14,9 @@ enum class TrayAction {
     OpenMenu,   // make the window the foreground one, then open PopupMenu1 at the pointer
 };
 
-// Routes one message. readPointer is called only for a right-button release;
-// it reads the pointer's screen position (the caller keeps it) and returns false
-// when it cannot, in which case the window is shown instead of the menu.
+// Routes one message (WM_LBUTTONUP, WM_RBUTTONUP .. of platform/types.h). readPointer is called
+// only for a right-button release; it reads the pointer's screen position (the caller keeps it) and
+// returns false when it cannot, in which case the window is shown instead of the menu.
 TrayAction RouteTrayMessage(int message, const std::function<bool()>& readPointer);
 
 enum class MinimizeAction {

@@ -33,9 +33,9 @@ Zone ButtonZoneAt(int x, int y) {
     return Zone::None;
 }
 
-int ZoneCursor(Zone zone) {
+TCursor ZoneCursor(Zone zone) {
     const ZoneInfo* info = FindZone(zone);
-    return info ? info->cursor : kCursorDefault;
+    return info ? info->cursor : crDefault;
 }
 
 std::string_view ZoneHint(Zone zone) {

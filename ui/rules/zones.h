@@ -5,42 +5,32 @@
 // while the pointer is captured they may be negative or beyond the window).
 #pragma once
 
+#include "platform/types.h"
+#include "ui/rules/layout.h"
+
 #include <array>
 #include <string_view>
 
 namespace duplora::rules {
 
-// Pointer shapes, by the values of the screen-wide pointer shape.
-inline constexpr int kCursorDefault = 0;     // crDefault
-inline constexpr int kCursorCross = -3;      // crCross
-inline constexpr int kCursorHandPoint = -21; // crHandPoint
-
 enum class Zone { None, DragStrip, NewGame, Theme, About, Config, Help, Exit };
 
-// One zone: inclusive bounds on both axes, its pointer shape and hint text.
-struct ZoneInfo {
+// One zone: its bounds (inclusive on both axes), pointer shape and hint text.
+struct ZoneInfo : layout::Box {
     Zone zone;
-    int xFrom;
-    int xTo;
-    int yFrom;
-    int yTo;
-    int cursor;
+    TCursor cursor;
     std::string_view hint;
-
-    constexpr bool Contains(int x, int y) const {
-        return x >= xFrom && x <= xTo && y >= yFrom && y <= yTo;
-    }
 };
 
 // The zones in the order they are tested; the drag strip first.
 inline constexpr std::array<ZoneInfo, 7> kZones = {{
-    {Zone::DragStrip, 20, 240, 8, 9, kCursorCross, "Click to move."},
-    {Zone::NewGame, 9, 47, 13, 46, kCursorHandPoint, "Starts a new game."},
-    {Zone::Theme, 57, 90, 13, 32, kCursorHandPoint, "Change thje current theme."},
-    {Zone::About, 99, 138, 13, 32, kCursorHandPoint, "About: email, homepage, etc..."},
-    {Zone::Config, 149, 174, 13, 32, kCursorHandPoint, "Configuration: sound, always on top"},
-    {Zone::Help, 183, 203, 13, 32, kCursorHandPoint, "Help!"},
-    {Zone::Exit, 215, 246, 13, 32, kCursorHandPoint, "Quits the game."},
+    {layout::kDragStrip, Zone::DragStrip, crCross, "Click to move."},
+    {layout::kNewGameButton, Zone::NewGame, crHandPoint, "Starts a new game."},
+    {layout::kThemeButton, Zone::Theme, crHandPoint, "Change thje current theme."},
+    {layout::kAboutButton, Zone::About, crHandPoint, "About: email, homepage, etc..."},
+    {layout::kConfigButton, Zone::Config, crHandPoint, "Configuration: sound, always on top"},
+    {layout::kHelpButton, Zone::Help, crHandPoint, "Help!"},
+    {layout::kExitButton, Zone::Exit, crHandPoint, "Quits the game."},
 }};
 
 // The hint shown while a drag is in progress (with the cross pointer).
@@ -54,9 +44,9 @@ Zone ZoneAt(int x, int y);
 // looks at the drag strip). Zone::None outside them.
 Zone ButtonZoneAt(int x, int y);
 
-// The pointer shape and hint text of a zone; Zone::None gives kCursorDefault
-// and the empty text.
-int ZoneCursor(Zone zone);
+// The pointer shape and hint text of a zone; Zone::None gives crDefault and
+// the empty text.
+TCursor ZoneCursor(Zone zone);
 std::string_view ZoneHint(Zone zone);
 
 // The window's move in one axis for one move event of a drag: the point
