@@ -128,7 +128,7 @@ int main() {
     TImage picture{&bitmap};
     std::array<TImage*, 4> anim{&picture, &picture, &picture, &picture};
     std::array<TImage*, 5> acertou{&picture, &picture, &picture, &picture, &picture};
-    std::array<TImage*, 15> faces{};
+    FacePictures faces{};
     faces.fill(&picture);
 
     SetPresentation(&ui);

@@ -5,8 +5,8 @@
 
 namespace duplora {
 
-std::array<TCoin, 4> flipFrames;
-std::array<TCoin, 5> vanishFrames;
+std::array<TCoin, kFlipPictures> flipFrames;
+std::array<TCoin, kVanishPictures> vanishFrames;
 std::array<TCoin, kPictures> defaultFaces;
 std::array<TCoin, kPictures> colorFaces;
 
@@ -40,8 +40,8 @@ void CreateBoardCoins(TImage* tabuleiro, TImage* ficha) {
     }
 }
 
-void CreateAnimationSprites(TImage* tabuleiro, const std::array<TImage*, 4>& anim,
-                            const std::array<TImage*, 5>& acertou) {
+void CreateAnimationSprites(TImage* tabuleiro, const std::array<TImage*, kFlipPictures>& anim,
+                            const std::array<TImage*, kVanishPictures>& acertou) {
     for (std::size_t i = 0; i < flipFrames.size(); ++i) {
         flipFrames[i].Create(tabuleiro, anim[i]);
     }

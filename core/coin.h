@@ -32,10 +32,10 @@ class TCoin {
 };
 
 // Sprite sets, all drawn onto the board picture.
-extern std::array<TCoin, 4> flipFrames;           // anim0 .. anim3; the flips draw 0, 1, 2 only
-extern std::array<TCoin, 5> vanishFrames;         // acertou0 .. acertou4 (bare background)
-extern std::array<TCoin, kPictures> defaultFaces; // tema100 .. tema114
-extern std::array<TCoin, kPictures> colorFaces;   // tema200 .. tema214
+extern std::array<TCoin, kFlipPictures> flipFrames; // anim0 .. anim3; the flips draw 0, 1, 2 only
+extern std::array<TCoin, kVanishPictures> vanishFrames; // acertou0 .. acertou4 (bare background)
+extern std::array<TCoin, kPictures> defaultFaces;       // tema100 .. tema114
+extern std::array<TCoin, kPictures> colorFaces;         // tema200 .. tema214
 // The coin back: the coin of board cell (0, 0), which shows the back like every cell.
 extern TCoin& backCoin;
 
@@ -43,8 +43,8 @@ extern TCoin& backCoin;
 // columns from the left.
 void CreateBoardCoins(TImage* tabuleiro, TImage* ficha);
 // Creates flipFrames from anim[0..3], then vanishFrames from acertou[0..4].
-void CreateAnimationSprites(TImage* tabuleiro, const std::array<TImage*, 4>& anim,
-                            const std::array<TImage*, 5>& acertou);
+void CreateAnimationSprites(TImage* tabuleiro, const std::array<TImage*, kFlipPictures>& anim,
+                            const std::array<TImage*, kVanishPictures>& acertou);
 // Creates defaultFaces from tema1xx[0..14] (tema100 ..), then colorFaces from
 // tema2xx[0..14] (tema200 ..).
 using FacePictures = std::array<TImage*, kPictures>;

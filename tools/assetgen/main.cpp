@@ -123,11 +123,11 @@ int main(int argc, char** argv) {
     sheet.banner = decode(banner, "JPEG");
 
     sheet.back = out.cell("ficha.bmp", drawCoinBack(), QStringLiteral("ficha"));
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < duplora::kFlipPictures; ++i) {
         const QString name = QStringLiteral("anim%1").arg(i);
         sheet.flips.push_back(out.cell(name.toStdString() + ".bmp", drawFlipFrame(i), name));
     }
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < duplora::kVanishPictures; ++i) {
         const QString name = QStringLiteral("acertou%1").arg(i);
         sheet.vanish.push_back(out.cell(name.toStdString() + ".bmp", drawVanishFrame(i), name));
     }
