@@ -84,23 +84,44 @@ testing::AssertionResult Game::Start() {
     pid_ = desk_.Start({path}, logName_);
     main_ = 0;
     back_ = Image{};
-    auto w = desk_.WaitWindow(
-        [this](const WindowInfo& i) {
-            return i.pid == pid_ && i.name == "Duplora" && i.viewable && i.rect.w == kWidth &&
-                   i.rect.h == kHeight;
+    // A loaded machine (a debug or sanitizer build, many tests at once on few cores) may
+    // take many seconds to show the window; the wait ends at once when it appears or
+    // when the program ends.
+    const auto started = std::chrono::steady_clock::now();
+    std::optional<WindowInfo> w;
+    desk_.WaitUntil(
+        [&] {
+            for (const auto& i : desk_.Windows()) {
+                if (i.pid == pid_ && i.name == "Duplora" && i.viewable && i.rect.w == kWidth &&
+                    i.rect.h == kHeight) {
+                    w = i;
+                    return true;
+                }
+            }
+            return !desk_.Running(pid_);
         },
-        20s);
+        kStartTimeout, 50ms);
     if (!w) {
-        return testing::AssertionFailure() << "no main window; program output:\n" << Log();
+        return StartFailure("no main window", started);
     }
     main_ = w->id;
     desk_.WatchDamage(main_);
-    if (auto dealt = WaitAllBacks(20s); !dealt) {
-        return dealt;
+    if (auto dealt = WaitAllBacks(kStartTimeout); !dealt) {
+        return StartFailure(dealt.message(), started);
     }
     back_ = Cell(0, 0);
     RememberNoOverlays();
     return testing::AssertionSuccess();
+}
+
+testing::AssertionResult Game::StartFailure(const std::string& what,
+                                            std::chrono::steady_clock::time_point started) {
+    const auto waited = std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - started);
+    return testing::AssertionFailure()
+           << what << " after " << waited.count() << " ms; the program (pid " << pid_ << ") "
+           << desk_.ProcessState(pid_) << ".\nIts output so far:\n"
+           << (Log().empty() ? std::string("  (none)\n") : Log()) << "Windows on the desktop:\n"
+           << desk_.DescribeWindows();
 }
 
 std::optional<WindowInfo> Game::Main() {

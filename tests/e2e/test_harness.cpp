@@ -14,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <sys/wait.h>
 
 using namespace std::chrono_literals;
@@ -121,6 +122,24 @@ TEST_F(Harness, KeysReachTheFocusedWindowAndTheExitIsSeen) {
     ASSERT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 3);
     EXPECT_TRUE(desk_.WaitGone(win_.id, 5s));
+}
+
+// What a failed start reports, so that a slow machine can be told from a fault.
+TEST_F(Harness, DescribesAProcessAndTheWindowsOnTheDesktop) {
+    EXPECT_EQ(desk_.ProcessState(pid_), "still running");
+    const std::string windows = desk_.DescribeWindows();
+    std::ostringstream line;
+    line << "\"Duplora\" pid " << pid_ << " at (232, 128) 261x321 mapped";
+    EXPECT_NE(windows.find(line.str()), std::string::npos) << windows;
+
+    desk_.KeyTap(XK_Escape);
+    ASSERT_TRUE(desk_.WaitExit(pid_, 10s));
+    EXPECT_EQ(desk_.ProcessState(pid_), "exited with status 3");
+
+    const pid_t shell = desk_.Start({"sh", "-c", "kill -SEGV $$"}, "crash");
+    ASSERT_TRUE(desk_.WaitExit(shell, 10s));
+    EXPECT_EQ(desk_.ProcessState(shell).rfind("killed by signal 11 (", 0), 0u)
+        << desk_.ProcessState(shell);
 }
 
 TEST(HarnessTeardown, EverythingStartedIsKilledWithTheDesktop) {
