@@ -117,19 +117,26 @@ INSTANTIATE_TEST_SUITE_P(Assets, JpegFiles,
 
 constexpr uint32_t kGround = 0xFBEBAA; // 251, 235, 170
 
-std::vector<std::string> cellNames() {
+// The coin back and the faces of both themes.
+std::vector<std::string> backAndFaceNames() {
     std::vector<std::string> names{"ficha"};
-    for (int i = 0; i < 4; ++i) {
-        names.push_back("anim" + std::to_string(i));
-    }
-    for (int i = 0; i < 5; ++i) {
-        names.push_back("acertou" + std::to_string(i));
-    }
     for (int i = 100; i <= 114; ++i) {
         names.push_back("tema" + std::to_string(i));
     }
     for (int i = 200; i <= 214; ++i) {
         names.push_back("tema" + std::to_string(i));
+    }
+    return names;
+}
+
+// Every cell picture: the back and faces, the turn and the vanish frames.
+std::vector<std::string> cellNames() {
+    std::vector<std::string> names = backAndFaceNames();
+    for (int i = 0; i < 4; ++i) {
+        names.push_back("anim" + std::to_string(i));
+    }
+    for (int i = 0; i < 5; ++i) {
+        names.push_back("acertou" + std::to_string(i));
     }
     return names;
 }
@@ -192,13 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Assets, CellPictures, testing::ValuesIn(cellNames()),
                          [](const auto& info) { return info.param; });
 
 TEST(CellPictures, FacesDifferClearlyFromEachOtherAndFromTheBack) {
-    std::vector<std::string> names{"ficha"};
-    for (int i = 100; i <= 114; ++i) {
-        names.push_back("tema" + std::to_string(i));
-    }
-    for (int i = 200; i <= 214; ++i) {
-        names.push_back("tema" + std::to_string(i));
-    }
+    const std::vector<std::string> names = backAndFaceNames();
     std::vector<std::vector<uint32_t>> cells;
     for (const std::string& name : names) {
         cells.push_back(readCell(name));

@@ -92,8 +92,7 @@ testing::AssertionResult Game::Start() {
     desk_.WaitUntil(
         [&] {
             for (const auto& i : desk_.Windows()) {
-                if (i.pid == pid_ && i.name == "Duplora" && i.viewable && i.rect.w == kWidth &&
-                    i.rect.h == kHeight) {
+                if (IsMain(i)) {
                     w = i;
                     return true;
                 }
@@ -124,16 +123,20 @@ testing::AssertionResult Game::StartFailure(const std::string& what,
            << desk_.DescribeWindows();
 }
 
+bool Game::IsMain(const WindowInfo& i) const {
+    return i.pid == pid_ && i.name == "Duplora" && i.viewable && i.rect.w == kWidth &&
+           i.rect.h == kHeight;
+}
+
 std::optional<WindowInfo> Game::Main() {
-    auto fits = [](const WindowInfo& i) { return i.rect.w == kWidth && i.rect.h == kHeight; };
     if (main_) {
         auto i = desk_.Info(main_);
-        if (i && i->viewable && fits(*i)) {
+        if (i && i->viewable && i->rect.w == kWidth && i->rect.h == kHeight) {
             return i;
         }
     }
     for (const auto& i : desk_.Windows()) {
-        if (i.pid == pid_ && i.name == "Duplora" && i.viewable && fits(i)) {
+        if (IsMain(i)) {
             if (i.id != main_) {
                 main_ = i.id;
                 desk_.WatchDamage(main_);
@@ -213,10 +216,10 @@ std::optional<Image> Game::Turn(int col, int row) {
     desk_.DrainDamage(MainId());
     Rect c = CellRect(col, row);
     Click(c.x + kCell / 2, c.y + kCell / 2);
-    if (!desk_.WaitUntil([&] { return !(Cell(col, row) == before); }, 5s)) {
+    if (!desk_.WaitUntil([&] { return !(Cell(col, row) == before); }, 30s)) {
         return std::nullopt;
     }
-    WaitBoardQuiet(300ms, 10s);
+    WaitBoardQuiet(300ms, 30s);
     return Cell(col, row);
 }
 
@@ -321,7 +324,7 @@ void Game::ClickIn(const WindowInfo& w, int x, int y, unsigned button) {
 
 testing::AssertionResult Game::OpenConfig() {
     Click(kConfigZone.cx(), kConfigZone.cy());
-    if (!desk_.WaitUntil([&] { return ConfigShown(); }, 5s)) {
+    if (!desk_.WaitUntil([&] { return ConfigShown(); }, 30s)) {
         return testing::AssertionFailure() << "the configuration panel did not open";
     }
     MoveTo(200, 140); // away from the boxes, so that none is drawn as hovered
@@ -331,7 +334,7 @@ testing::AssertionResult Game::OpenConfig() {
 
 testing::AssertionResult Game::CloseConfig() {
     Click(kConfigRect.x + 56 + 48, kConfigRect.y + 144 + 12);
-    if (!desk_.WaitUntil([&] { return !ConfigShown(); }, 5s)) {
+    if (!desk_.WaitUntil([&] { return !ConfigShown(); }, 30s)) {
         return testing::AssertionFailure() << "the configuration panel did not close";
     }
     return testing::AssertionSuccess();

@@ -136,6 +136,8 @@ class Game {
     std::map<std::string, long> ReadStore() const;
 
   private:
+    // The program's main window: its name and size, shown.
+    bool IsMain(const WindowInfo& i) const;
     testing::AssertionResult StartFailure(const std::string& what,
                                          std::chrono::steady_clock::time_point started);
     double Share(const Rect& r, std::uint32_t colour);
