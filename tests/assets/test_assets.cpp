@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPoint>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -115,19 +117,26 @@ INSTANTIATE_TEST_SUITE_P(Assets, JpegFiles,
 
 constexpr uint32_t kGround = 0xFBEBAA; // 251, 235, 170
 
-std::vector<std::string> cellNames() {
+// The coin back and the faces of both themes.
+std::vector<std::string> backAndFaceNames() {
     std::vector<std::string> names{"ficha"};
-    for (int i = 0; i < 4; ++i) {
-        names.push_back("anim" + std::to_string(i));
-    }
-    for (int i = 0; i < 5; ++i) {
-        names.push_back("acertou" + std::to_string(i));
-    }
     for (int i = 100; i <= 114; ++i) {
         names.push_back("tema" + std::to_string(i));
     }
     for (int i = 200; i <= 214; ++i) {
         names.push_back("tema" + std::to_string(i));
+    }
+    return names;
+}
+
+// Every cell picture: the back and faces, the turn and the vanish frames.
+std::vector<std::string> cellNames() {
+    std::vector<std::string> names = backAndFaceNames();
+    for (int i = 0; i < 4; ++i) {
+        names.push_back("anim" + std::to_string(i));
+    }
+    for (int i = 0; i < 5; ++i) {
+        names.push_back("acertou" + std::to_string(i));
     }
     return names;
 }
@@ -190,13 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Assets, CellPictures, testing::ValuesIn(cellNames()),
                          [](const auto& info) { return info.param; });
 
 TEST(CellPictures, FacesDifferClearlyFromEachOtherAndFromTheBack) {
-    std::vector<std::string> names{"ficha"};
-    for (int i = 100; i <= 114; ++i) {
-        names.push_back("tema" + std::to_string(i));
-    }
-    for (int i = 200; i <= 214; ++i) {
-        names.push_back("tema" + std::to_string(i));
-    }
+    const std::vector<std::string> names = backAndFaceNames();
     std::vector<std::vector<uint32_t>> cells;
     for (const std::string& name : names) {
         cells.push_back(readCell(name));
@@ -441,7 +444,80 @@ TEST(Resources, TheSoundIsAFileBesideTheProgram) {
 
 // ---------------------------------------------------------------- the generator
 
-TEST(Generator, DrawsTheCommittedFilesByteForByte) {
+// Sounds, the desktop entry and the palette pictures (cells, icon files) come out of
+// integer arithmetic and must match byte for byte. The PNG and JPEG pictures are
+// anti-aliased drawings: a processor's own rounding may move a channel by one step, so
+// they are compared as decoded pixels with a stated tolerance, well below what a shape
+// moved by one pixel does to its edge.
+//  - PNG: each premultiplied channel (what reaches the screen) within 2 of 255.
+//  - JPEG: each channel within 24. JPEG spreads a changed rounding over its 8 x 8 block:
+//    the skin drawn with every pixel one step off decodes up to 20 steps away, while one
+//    column of it moved by a pixel decodes more than 150 steps away.
+int pictureTolerance(const std::string& name) {
+    const std::string ext = fs::path(name).extension().string();
+    if (ext == ".png") {
+        return 2;
+    }
+    if (ext == ".jpg") {
+        return 24;
+    }
+    return -1; // exact bytes
+}
+
+uint32_t premultiplied(QRgb c) {
+    const uint32_t a = qAlpha(c);
+    auto mul = [a](uint32_t v) { return (v * a + 127) / 255; };
+    return (a << 24) | (mul(qRed(c)) << 16) | (mul(qGreen(c)) << 8) | mul(qBlue(c));
+}
+
+struct PictureDifference {
+    bool sameSize = false;
+    int largest = 0; // the largest difference of one channel, alpha included
+    QPoint at;       // where it is
+};
+
+// Compares two decoded pictures channel by channel, premultiplied.
+PictureDifference compare(const QImage& made, const QImage& committed) {
+    PictureDifference d;
+    d.sameSize = !made.isNull() && made.size() == committed.size();
+    if (!d.sameSize) {
+        return d;
+    }
+    const QImage a = made.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = committed.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const uint32_t p = premultiplied(a.pixel(x, y));
+            const uint32_t q = premultiplied(b.pixel(x, y));
+            for (int shift : {0, 8, 16, 24}) {
+                const int diff = std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                                          static_cast<int>((q >> shift) & 0xFF));
+                if (diff > d.largest) {
+                    d.largest = diff;
+                    d.at = QPoint(x, y);
+                }
+            }
+        }
+    }
+    return d;
+}
+
+QImage decodePicture(const fs::path& path) {
+    return QImage(QString::fromStdString(path.string()));
+}
+
+std::vector<std::string> committedPictures() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(kAssets)) {
+        if (pictureTolerance(entry.path().filename().string()) >= 0) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(Generator, DrawsTheCommittedFiles) {
     const fs::path out =
         fs::temp_directory_path() / ("duplora-assetgen-" + std::to_string(::getpid()));
     fs::remove_all(out);
@@ -461,11 +537,77 @@ TEST(Generator, DrawsTheCommittedFilesByteForByte) {
     }
     EXPECT_EQ(made, committed);
     for (const std::string& name : made) {
-        EXPECT_TRUE(readBytes(out / name) == readBytes(kAssets / name))
-            << name << " differs from the committed file: regenerate the assets";
+        const int tolerance = pictureTolerance(name);
+        if (tolerance < 0) {
+            EXPECT_TRUE(readBytes(out / name) == readBytes(kAssets / name))
+                << name << " differs from the committed file: regenerate the assets";
+            continue;
+        }
+        const PictureDifference d = compare(decodePicture(out / name), decodePicture(kAssets / name));
+        EXPECT_TRUE(d.sameSize) << name << ": not decoded, or not the committed size";
+        EXPECT_LE(d.largest, tolerance)
+            << name << " differs from the committed picture by " << d.largest
+            << " at (" << d.at.x() << ", " << d.at.y() << "): regenerate the assets";
     }
     fs::remove_all(out);
 }
+
+// The comparison itself, on every committed picture: a change of rounding everywhere
+// passes; shapes one pixel wider along the picture's strongest edge do not.
+class PictureComparison : public testing::TestWithParam<std::string> {};
+
+TEST_P(PictureComparison, ToleratesRoundingButNotAShapeOnePixelWider) {
+    const std::string name = GetParam();
+    const int tolerance = pictureTolerance(name);
+    const QImage original = decodePicture(kAssets / name).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(original.isNull()) << name;
+
+    // Every channel of every pixel one step off, as another processor's rounding might do.
+    QImage rounded = original.copy();
+    for (int y = 0; y < rounded.height(); ++y) {
+        for (int x = 0; x < rounded.width(); ++x) {
+            const QRgb c = rounded.pixel(x, y);
+            auto step = [x, y](int v) { return (x + y) % 2 == 0 ? std::min(v + 1, 255) : std::max(v - 1, 0); };
+            rounded.setPixel(x, y, qRgba(step(qRed(c)), step(qGreen(c)), step(qBlue(c)), qAlpha(c)));
+        }
+    }
+    EXPECT_LE(compare(rounded, original).largest, tolerance) << name;
+
+    // The shapes whose left edges make the picture's strongest vertical edge grow one
+    // pixel to the left: that column takes the colours of its right neighbour.
+    int column = 0;
+    int strongest = -1;
+    for (int x = 0; x + 1 < original.width(); ++x) {
+        int edge = 0;
+        for (int y = 0; y < original.height(); ++y) {
+            const uint32_t p = premultiplied(original.pixel(x, y));
+            const uint32_t q = premultiplied(original.pixel(x + 1, y));
+            for (int shift : {0, 8, 16, 24}) {
+                edge += std::abs(static_cast<int>((p >> shift) & 0xFF) -
+                                 static_cast<int>((q >> shift) & 0xFF));
+            }
+        }
+        if (edge > strongest) {
+            strongest = edge;
+            column = x;
+        }
+    }
+    QImage wider = original.copy();
+    for (int y = 0; y < wider.height(); ++y) {
+        wider.setPixel(column, y, wider.pixel(column + 1, y));
+    }
+    const PictureDifference d = compare(wider, original);
+    EXPECT_GT(d.largest, tolerance) << name;
+    EXPECT_EQ(d.at.x(), column) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, PictureComparison, testing::ValuesIn(committedPictures()),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::replace_if(name.begin(), name.end(),
+                                             [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             return name;
+                         });
 
 } // namespace
 

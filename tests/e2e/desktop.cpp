@@ -342,6 +342,9 @@ void Desktop::StartServer() {
         throw std::runtime_error("cannot open display " + displayName_);
     }
     root_ = DefaultRootWindow(dpy_);
+    // Windows created, mapped, moved or renamed anywhere wake a waiting Pump at once, so
+    // waits for windows follow events rather than the polling interval.
+    XSelectInput(dpy_, root_, SubstructureNotifyMask | PropertyChangeMask);
     int eventBase, errorBase, major, minor;
     if (!XTestQueryExtension(dpy_, &eventBase, &errorBase, &major, &minor)) {
         throw std::runtime_error("the X server lacks XTEST");
@@ -451,6 +454,26 @@ std::optional<int> Desktop::WaitExit(pid_t pid, Ms timeout) {
         return std::nullopt;
     }
     return it->second;
+}
+
+std::string Desktop::ProcessState(pid_t pid) {
+    if (Running(pid)) {
+        return "still running";
+    }
+    auto it = exited_.find(pid);
+    if (it == exited_.end()) {
+        return "not a child of this desktop";
+    }
+    const int status = it->second;
+    std::ostringstream s;
+    if (WIFEXITED(status)) {
+        s << "exited with status " << WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        s << "killed by signal " << WTERMSIG(status) << " (" << strsignal(WTERMSIG(status)) << ")";
+    } else {
+        s << "ended with wait status " << status;
+    }
+    return s.str();
 }
 
 unsigned long Desktop::atom(const char* name) {
@@ -639,6 +662,20 @@ std::vector<WindowInfo> Desktop::Windows() {
     std::vector<WindowInfo> out;
     CollectWindows(root_, 0, out);
     return out;
+}
+
+std::string Desktop::DescribeWindows() {
+    std::ostringstream s;
+    const std::vector<WindowInfo> all = Windows();
+    if (all.empty()) {
+        s << "  (no window with a name or a pid)\n";
+    }
+    for (const WindowInfo& w : all) {
+        s << "  0x" << std::hex << w.id << std::dec << " \"" << w.name << "\" pid " << w.pid << " at "
+          << w.rect << (w.viewable ? " mapped" : " unmapped")
+          << (w.overrideRedirect ? " override-redirect" : "") << "\n";
+    }
+    return s.str();
 }
 
 std::optional<WindowInfo> Desktop::WaitWindow(const std::function<bool(const WindowInfo&)>& match,

@@ -110,9 +110,14 @@ class Desktop {
     bool Running(pid_t pid);
     // Waits for the program to end; its wait status, or nullopt on timeout.
     std::optional<int> WaitExit(pid_t pid, Ms timeout);
+    // "still running", "exited with status 1", "killed by signal 11 (Segmentation fault)".
+    std::string ProcessState(pid_t pid);
 
     // Windows.
     std::vector<WindowInfo> Windows(); // every window with a name or a pid
+    // One line per window of Windows(): id, name, owner's pid, place and size, mapped
+    // or not; for failure messages.
+    std::string DescribeWindows();
     std::optional<WindowInfo> Info(Window w);
     std::optional<WindowInfo> WaitWindow(const std::function<bool(const WindowInfo&)>& match,
                                          Ms timeout);

@@ -84,35 +84,59 @@ testing::AssertionResult Game::Start() {
     pid_ = desk_.Start({path}, logName_);
     main_ = 0;
     back_ = Image{};
-    auto w = desk_.WaitWindow(
-        [this](const WindowInfo& i) {
-            return i.pid == pid_ && i.name == "Duplora" && i.viewable && i.rect.w == kWidth &&
-                   i.rect.h == kHeight;
+    // A loaded machine (a debug or sanitizer build, many tests at once on few cores) may
+    // take many seconds to show the window; the wait ends at once when it appears or
+    // when the program ends.
+    const auto started = std::chrono::steady_clock::now();
+    std::optional<WindowInfo> w;
+    desk_.WaitUntil(
+        [&] {
+            for (const auto& i : desk_.Windows()) {
+                if (IsMain(i)) {
+                    w = i;
+                    return true;
+                }
+            }
+            return !desk_.Running(pid_);
         },
-        20s);
+        kStartTimeout, 50ms);
     if (!w) {
-        return testing::AssertionFailure() << "no main window; program output:\n" << Log();
+        return StartFailure("no main window", started);
     }
     main_ = w->id;
     desk_.WatchDamage(main_);
-    if (auto dealt = WaitAllBacks(20s); !dealt) {
-        return dealt;
+    if (auto dealt = WaitAllBacks(kStartTimeout); !dealt) {
+        return StartFailure(dealt.message(), started);
     }
     back_ = Cell(0, 0);
     RememberNoOverlays();
     return testing::AssertionSuccess();
 }
 
+testing::AssertionResult Game::StartFailure(const std::string& what,
+                                            std::chrono::steady_clock::time_point started) {
+    const auto waited = std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - started);
+    return testing::AssertionFailure()
+           << what << " after " << waited.count() << " ms; the program (pid " << pid_ << ") "
+           << desk_.ProcessState(pid_) << ".\nIts output so far:\n"
+           << (Log().empty() ? std::string("  (none)\n") : Log()) << "Windows on the desktop:\n"
+           << desk_.DescribeWindows();
+}
+
+bool Game::IsMain(const WindowInfo& i) const {
+    return i.pid == pid_ && i.name == "Duplora" && i.viewable && i.rect.w == kWidth &&
+           i.rect.h == kHeight;
+}
+
 std::optional<WindowInfo> Game::Main() {
-    auto fits = [](const WindowInfo& i) { return i.rect.w == kWidth && i.rect.h == kHeight; };
     if (main_) {
         auto i = desk_.Info(main_);
-        if (i && i->viewable && fits(*i)) {
+        if (i && i->viewable && i->rect.w == kWidth && i->rect.h == kHeight) {
             return i;
         }
     }
     for (const auto& i : desk_.Windows()) {
-        if (i.pid == pid_ && i.name == "Duplora" && i.viewable && fits(i)) {
+        if (IsMain(i)) {
             if (i.id != main_) {
                 main_ = i.id;
                 desk_.WatchDamage(main_);
@@ -192,10 +216,10 @@ std::optional<Image> Game::Turn(int col, int row) {
     desk_.DrainDamage(MainId());
     Rect c = CellRect(col, row);
     Click(c.x + kCell / 2, c.y + kCell / 2);
-    if (!desk_.WaitUntil([&] { return !(Cell(col, row) == before); }, 5s)) {
+    if (!desk_.WaitUntil([&] { return !(Cell(col, row) == before); }, 30s)) {
         return std::nullopt;
     }
-    WaitBoardQuiet(300ms, 10s);
+    WaitBoardQuiet(300ms, 30s);
     return Cell(col, row);
 }
 
@@ -300,7 +324,7 @@ void Game::ClickIn(const WindowInfo& w, int x, int y, unsigned button) {
 
 testing::AssertionResult Game::OpenConfig() {
     Click(kConfigZone.cx(), kConfigZone.cy());
-    if (!desk_.WaitUntil([&] { return ConfigShown(); }, 5s)) {
+    if (!desk_.WaitUntil([&] { return ConfigShown(); }, 30s)) {
         return testing::AssertionFailure() << "the configuration panel did not open";
     }
     MoveTo(200, 140); // away from the boxes, so that none is drawn as hovered
@@ -310,7 +334,7 @@ testing::AssertionResult Game::OpenConfig() {
 
 testing::AssertionResult Game::CloseConfig() {
     Click(kConfigRect.x + 56 + 48, kConfigRect.y + 144 + 12);
-    if (!desk_.WaitUntil([&] { return !ConfigShown(); }, 5s)) {
+    if (!desk_.WaitUntil([&] { return !ConfigShown(); }, 30s)) {
         return testing::AssertionFailure() << "the configuration panel did not close";
     }
     return testing::AssertionSuccess();

@@ -71,8 +71,11 @@ class Game {
   public:
     explicit Game(Desktop& desk, std::string logName = "duplora");
 
-    // Starts the program and waits for its main window and the first deal.
+    // Starts the program and waits for its main window and the first deal. A failure
+    // says how long it waited, whether the program still runs (else its exit status or
+    // signal), its output so far and every window on the desktop.
     testing::AssertionResult Start();
+    static constexpr Ms kStartTimeout{60000};
     pid_t pid() const { return pid_; }
     std::string Log() const { return desk_.ReadLog(logName_); }
 
@@ -133,6 +136,10 @@ class Game {
     std::map<std::string, long> ReadStore() const;
 
   private:
+    // The program's main window: its name and size, shown.
+    bool IsMain(const WindowInfo& i) const;
+    testing::AssertionResult StartFailure(const std::string& what,
+                                         std::chrono::steady_clock::time_point started);
     double Share(const Rect& r, std::uint32_t colour);
 
     Desktop& desk_;

@@ -80,10 +80,10 @@ TEST_F(GameTest, TheOutlineIsTheSameAfterAlwaysOnTopIsClearedAndTickedAgain) {
     ASSERT_TRUE(game_.OpenConfig());
     ASSERT_TRUE(game_.Toggle(kAlwaysBox));
     ASSERT_TRUE(desk_.WaitUntil(
-        [&] { return !Contains(desk_.NetWmState(game_.MainId()), "_NET_WM_STATE_ABOVE"); }, 5s));
+        [&] { return !Contains(desk_.NetWmState(game_.MainId()), "_NET_WM_STATE_ABOVE"); }, 30s));
     ASSERT_TRUE(game_.Toggle(kAlwaysBox));
     ASSERT_TRUE(desk_.WaitUntil(
-        [&] { return Contains(desk_.NetWmState(game_.MainId()), "_NET_WM_STATE_ABOVE"); }, 5s));
+        [&] { return Contains(desk_.NetWmState(game_.MainId()), "_NET_WM_STATE_ABOVE"); }, 30s));
     ASSERT_TRUE(game_.CloseConfig());
     EXPECT_EQ(game_.MainRect(), (Rect{kLeft, kTop, kWidth, kHeight}));
     ExpectOutline(desk_, game_);
@@ -94,7 +94,7 @@ TEST_F(GameTest, AClickedCoinTurnsInThreeFramesToItsFace) {
     Window main = game_.MainId();
     desk_.DrainDamage(main);
     game_.Click(cell.x + 17, cell.y + 17);
-    std::vector<Image> frames = desk_.Frames(main, cell, 500ms, 5s);
+    std::vector<Image> frames = desk_.Frames(main, cell, 500ms, 30s);
     // The back, the frames of the turn, the face. The third frame is followed
     // at once by the face and may come and go between two reads.
     ASSERT_GE(frames.size(), 4u);
@@ -258,7 +258,7 @@ class Player {
     }
 
     void WaitBack(Cell c) {
-        if (!desk_.WaitUntil([&] { return game_.Cell(c.col, c.row) == game_.back(); }, 5s)) {
+        if (!desk_.WaitUntil([&] { return game_.Cell(c.col, c.row) == game_.back(); }, 30s)) {
             throw std::runtime_error("cell " + std::to_string(c.col) + ", " +
                                      std::to_string(c.row) + " did not show its back");
         }
@@ -317,7 +317,7 @@ TEST_F(GameTest, AWholeGameEndsWithTheWinMessageAndANewDeal) {
         game_.Picture().SavePng(ShotPath("failed-game"));
         FAIL() << e.what();
     }
-    auto box = game_.WaitMessageBox(10s);
+    auto box = game_.WaitMessageBox(30s);
     ASSERT_TRUE(box) << "no win message";
     EXPECT_EQ(box->name, "Duplora");
     // The new deal waits for the message to be dismissed.
@@ -329,8 +329,8 @@ TEST_F(GameTest, AWholeGameEndsWithTheWinMessageAndANewDeal) {
     }
     EXPECT_FALSE(game_.AllBacks());
     desk_.KeyTap(XK_Return);
-    EXPECT_TRUE(desk_.WaitGone(box->id, 5s));
-    EXPECT_TRUE(game_.WaitAllBacks(5s));
+    EXPECT_TRUE(desk_.WaitGone(box->id, 30s));
+    EXPECT_TRUE(game_.WaitAllBacks(30s));
 }
 
 } // namespace

@@ -61,7 +61,7 @@ testing::AssertionResult DragBy(Desktop& desk, Game& game, int stepsX, int steps
                     Rect r = game.MainRect();
                     return r.x == start.x + 15 * sx && r.y == start.y + 15 * sy;
                 },
-                5s)) {
+                30s)) {
             desk.Release(1);
             return testing::AssertionFailure() << "the window did not follow the drag";
         }
@@ -79,7 +79,7 @@ struct Themes {
 testing::AssertionResult ThemesDialog(Desktop& desk, Game& game, bool chooseColors,
                                       Themes* faces = nullptr, bool shot = false) {
     game.Click(kThemeZone.cx(), kThemeZone.cy());
-    auto dialog = game.WaitOwnWindow("Themes", 10s);
+    auto dialog = game.WaitOwnWindow("Themes", 30s);
     if (!dialog) {
         return testing::AssertionFailure() << "no themes dialog";
     }
@@ -101,10 +101,10 @@ testing::AssertionResult ThemesDialog(Desktop& desk, Game& game, bool chooseColo
         desk.Grab(dialog->rect).SavePng(ShotPath("themes"));
     }
     game.ClickIn(*dialog, kThemesOk.x + kThemesOk.w / 2, kThemesOk.y + kThemesOk.h / 2);
-    if (!desk.WaitGone(dialog->id, 5s)) {
+    if (!desk.WaitGone(dialog->id, 30s)) {
         return testing::AssertionFailure() << "the themes dialog did not close";
     }
-    return game.WaitAllBacks(5s);
+    return game.WaitAllBacks(30s);
 }
 
 bool In(const std::vector<Image>& set, const Image& img) {
@@ -120,17 +120,17 @@ TEST(Settings, ExitStoresPositionOptionsAndThemeAndTheNextStartRestoresThem) {
     ASSERT_TRUE(first.OpenConfig());
     const Rect boxes[] = {kSoundBox, kAlwaysBox, kTrayBox};
     std::vector<Image> ticked, cleared;
-    ASSERT_TRUE(desk.WaitUntil([&] { return first.TrayIcon().has_value(); }, 5s));
+    ASSERT_TRUE(desk.WaitUntil([&] { return first.TrayIcon().has_value(); }, 30s));
     for (const Rect& box : boxes) {
         ticked.push_back(first.Grab(box));
         ASSERT_TRUE(first.Toggle(box));
         cleared.push_back(first.Grab(box));
         // The options act at once: the window leaves the top layer, the icon goes.
         if (box == kAlwaysBox) {
-            EXPECT_TRUE(desk.WaitUntil([&] { return !Above(desk, first); }, 5s));
+            EXPECT_TRUE(desk.WaitUntil([&] { return !Above(desk, first); }, 30s));
         }
         if (box == kTrayBox) {
-            EXPECT_TRUE(desk.WaitUntil([&] { return !first.TrayIcon(); }, 5s));
+            EXPECT_TRUE(desk.WaitUntil([&] { return !first.TrayIcon(); }, 30s));
         }
     }
     ASSERT_TRUE(first.ConfigShown());
@@ -141,7 +141,7 @@ TEST(Settings, ExitStoresPositionOptionsAndThemeAndTheNextStartRestoresThem) {
     EXPECT_EQ(placed.x, kLeft + 30);
     EXPECT_EQ(placed.y, kTop + 15);
     first.Click(kExitZone.cx(), kExitZone.cy());
-    ASSERT_TRUE(EndedCleanly(first.WaitExit(10s)));
+    ASSERT_TRUE(EndedCleanly(first.WaitExit(30s)));
 
     std::map<std::string, long> expected = {
         {"App Left", placed.x}, {"App Top", placed.y}, {"Always On Top", 0}, {"Icon On Tray", 0},
@@ -170,7 +170,7 @@ TEST(Settings, CloseFromTheMenuStoresNothing) {
     ASSERT_TRUE(first.Start());
     ASSERT_TRUE(DragBy(desk, first, 1, 0));
     first.Click(kExitZone.cx(), kExitZone.cy());
-    ASSERT_TRUE(EndedCleanly(first.WaitExit(10s)));
+    ASSERT_TRUE(EndedCleanly(first.WaitExit(30s)));
     const std::string stored = FileText(first.StorePath());
     ASSERT_EQ(first.ReadStore().at("App Left"), kLeft + 15);
 
@@ -182,11 +182,11 @@ TEST(Settings, CloseFromTheMenuStoresNothing) {
     ASSERT_TRUE(second.Toggle(kSoundBox));
     ASSERT_TRUE(second.CloseConfig());
     second.Click(kPlainX, kPlainY, 3);
-    auto menu = second.WaitPopupMenu(5s);
+    auto menu = second.WaitPopupMenu(30s);
     ASSERT_TRUE(menu) << "no menu on the right button";
     desk.Grab(menu->rect).SavePng(ShotPath("menu"));
     desk.KeyTap(XK_c); // "&Close"
-    ASSERT_TRUE(EndedCleanly(second.WaitExit(10s)));
+    ASSERT_TRUE(EndedCleanly(second.WaitExit(30s)));
     EXPECT_EQ(FileText(second.StorePath()), stored);
 
     Game third(desk, "duplora-3");
@@ -196,51 +196,51 @@ TEST(Settings, CloseFromTheMenuStoresNothing) {
 
 TEST_F(GameTest, MinimizeHidesTheWindowAndAClickOnTheIconBringsItBack) {
     auto icon = game_.TrayIcon();
-    ASSERT_TRUE(desk_.WaitUntil([&] { return (icon = game_.TrayIcon()).has_value(); }, 5s))
+    ASSERT_TRUE(desk_.WaitUntil([&] { return (icon = game_.TrayIcon()).has_value(); }, 30s))
         << "no icon in the notification area";
     ASSERT_TRUE(game_.Turn(1, 1));
     const Image before = game_.Picture();
     const Rect where = game_.MainRect();
     game_.Click(kPlainX, kPlainY, 3);
-    ASSERT_TRUE(game_.WaitPopupMenu(5s));
+    ASSERT_TRUE(game_.WaitPopupMenu(30s));
     desk_.KeyTap(XK_m); // "&Minimize"
-    ASSERT_TRUE(desk_.WaitUntil([&] { return !game_.Main()->viewable; }, 5s));
+    ASSERT_TRUE(desk_.WaitUntil([&] { return !game_.Main()->viewable; }, 30s));
     EXPECT_TRUE(game_.TrayIcon());
     desk_.Click(icon->rect.x + icon->rect.w / 2, icon->rect.y + icon->rect.h / 2);
-    ASSERT_TRUE(desk_.WaitUntil([&] { return game_.Main()->viewable; }, 5s));
+    ASSERT_TRUE(desk_.WaitUntil([&] { return game_.Main()->viewable; }, 30s));
     EXPECT_EQ(game_.MainRect(), where);
     // The game in progress goes on unchanged: the face is still up.
-    ASSERT_TRUE(desk_.WaitUntil([&] { return game_.Grab(kBoard) == before.Crop(kBoard); }, 5s));
+    ASSERT_TRUE(desk_.WaitUntil([&] { return game_.Grab(kBoard) == before.Crop(kBoard); }, 30s));
 }
 
 TEST_F(GameTest, AboutFromTheIconsMenuShowsTheWindowWithTheAboutPanelOverTheHelp) {
-    ASSERT_TRUE(desk_.WaitUntil([&] { return game_.TrayIcon().has_value(); }, 5s));
+    ASSERT_TRUE(desk_.WaitUntil([&] { return game_.TrayIcon().has_value(); }, 30s));
     game_.Click(kHelpZone.cx(), kHelpZone.cy());
-    ASSERT_TRUE(desk_.WaitUntil([&] { return game_.HelpShown(); }, 5s));
+    ASSERT_TRUE(desk_.WaitUntil([&] { return game_.HelpShown(); }, 30s));
     game_.Click(kPlainX, kPlainY, 3);
-    ASSERT_TRUE(game_.WaitPopupMenu(5s));
+    ASSERT_TRUE(game_.WaitPopupMenu(30s));
     desk_.KeyTap(XK_m);
-    ASSERT_TRUE(desk_.WaitUntil([&] { return !game_.Main()->viewable; }, 5s));
+    ASSERT_TRUE(desk_.WaitUntil([&] { return !game_.Main()->viewable; }, 30s));
 
     auto icon = game_.TrayIcon();
     ASSERT_TRUE(icon);
     desk_.Click(icon->rect.x + icon->rect.w / 2, icon->rect.y + icon->rect.h / 2, 3);
-    auto menu = game_.WaitPopupMenu(5s);
+    auto menu = game_.WaitPopupMenu(30s);
     ASSERT_TRUE(menu) << "no menu on the icon";
     desk_.Grab(menu->rect).SavePng(ShotPath("icon-menu"));
     // "About" is the last item.
     desk_.Click(menu->rect.x + menu->rect.w / 2, menu->rect.y + menu->rect.h - 8);
-    ASSERT_TRUE(desk_.WaitUntil([&] { return game_.Main()->viewable; }, 5s));
-    ASSERT_TRUE(desk_.WaitUntil([&] { return game_.AboutShown(); }, 5s));
+    ASSERT_TRUE(desk_.WaitUntil([&] { return game_.Main()->viewable; }, 30s));
+    ASSERT_TRUE(desk_.WaitUntil([&] { return game_.AboutShown(); }, 30s));
     game_.Click(kAboutRect.x + 5, kAboutRect.y + 60);
-    EXPECT_TRUE(desk_.WaitUntil([&] { return !game_.AboutShown() && game_.HelpShown(); }, 5s));
+    EXPECT_TRUE(desk_.WaitUntil([&] { return !game_.AboutShown() && game_.HelpShown(); }, 30s));
 }
 
 TEST_F(GameTest, TheThemeButtonOpensTheDialogAndItsOkDealsANewGame) {
     ASSERT_TRUE(game_.Turn(4, 2));
     ASSERT_FALSE(game_.AllBacks());
     game_.Click(kThemeZone.cx(), kThemeZone.cy());
-    auto dialog = game_.WaitOwnWindow("Themes", 10s);
+    auto dialog = game_.WaitOwnWindow("Themes", 30s);
     ASSERT_TRUE(dialog) << "no themes dialog";
     EXPECT_EQ(dialog->rect.w, 443);
     EXPECT_EQ(dialog->rect.h, 184);
@@ -254,8 +254,8 @@ TEST_F(GameTest, TheThemeButtonOpensTheDialogAndItsOkDealsANewGame) {
     desk_.Wait(300ms);
     EXPECT_FALSE(game_.AllBacks());
     game_.ClickIn(*dialog, kThemesOk.x + kThemesOk.w / 2, kThemesOk.y + kThemesOk.h / 2);
-    EXPECT_TRUE(desk_.WaitGone(dialog->id, 5s));
-    EXPECT_TRUE(game_.WaitAllBacks(5s));
+    EXPECT_TRUE(desk_.WaitGone(dialog->id, 30s));
+    EXPECT_TRUE(game_.WaitAllBacks(30s));
 }
 
 TEST_F(GameTest, ChoosingColorsShowsTheColorsFaces) {

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <sys/wait.h>
 
 using namespace std::chrono_literals;
@@ -46,7 +47,7 @@ class Harness : public ::testing::Test {
             [this](const e2e::WindowInfo& i) {
                 return i.name == "Duplora" && i.pid == pid_ && i.viewable;
             },
-            10s);
+            30s);
         ASSERT_TRUE(w) << desk_.ReadLog("stand-in");
         win_ = *w;
     }
@@ -102,7 +103,7 @@ TEST_F(Harness, FramesAreReadAsTheRepaintsArrive) {
     desk_.WatchDamage(win_.id);
     desk_.DrainDamage(win_.id);
     desk_.Click(win_.rect.x + 50, win_.rect.y + 80);
-    auto frames = desk_.Frames(win_.id, cell, 400ms, 5s);
+    auto frames = desk_.Frames(win_.id, cell, 400ms, 30s);
     ASSERT_EQ(frames.size(), 4u);
     const std::uint32_t expected[] = {kStandInColour, Rgb(255, 0, 0), Rgb(0, 255, 0),
                                       Rgb(0, 0, 255)};
@@ -116,11 +117,29 @@ TEST_F(Harness, FramesAreReadAsTheRepaintsArrive) {
 TEST_F(Harness, KeysReachTheFocusedWindowAndTheExitIsSeen) {
     ASSERT_TRUE(desk_.Running(pid_));
     desk_.KeyTap(XK_Escape);
-    auto status = desk_.WaitExit(pid_, 10s);
+    auto status = desk_.WaitExit(pid_, 30s);
     ASSERT_TRUE(status);
     ASSERT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 3);
-    EXPECT_TRUE(desk_.WaitGone(win_.id, 5s));
+    EXPECT_TRUE(desk_.WaitGone(win_.id, 30s));
+}
+
+// What a failed start reports, so that a slow machine can be told from a fault.
+TEST_F(Harness, DescribesAProcessAndTheWindowsOnTheDesktop) {
+    EXPECT_EQ(desk_.ProcessState(pid_), "still running");
+    const std::string windows = desk_.DescribeWindows();
+    std::ostringstream line;
+    line << "\"Duplora\" pid " << pid_ << " at (232, 128) 261x321 mapped";
+    EXPECT_NE(windows.find(line.str()), std::string::npos) << windows;
+
+    desk_.KeyTap(XK_Escape);
+    ASSERT_TRUE(desk_.WaitExit(pid_, 30s));
+    EXPECT_EQ(desk_.ProcessState(pid_), "exited with status 3");
+
+    const pid_t shell = desk_.Start({"sh", "-c", "kill -SEGV $$"}, "crash");
+    ASSERT_TRUE(desk_.WaitExit(shell, 30s));
+    EXPECT_EQ(desk_.ProcessState(shell).rfind("killed by signal 11 (", 0), 0u)
+        << desk_.ProcessState(shell);
 }
 
 TEST(HarnessTeardown, EverythingStartedIsKilledWithTheDesktop) {
@@ -131,16 +150,16 @@ TEST(HarnessTeardown, EverythingStartedIsKilledWithTheDesktop) {
         app = desk.Start({E2E_STAND_IN}, "stand-in");
         std::string pidFile = desk.home() + "/sleeper.pid";
         shell = desk.Start({"sh", "-c", "sleep 300 & echo $! > " + pidFile + "; wait"}, "shell");
-        ASSERT_TRUE(desk.WaitUntil([&] { return std::filesystem::exists(pidFile); }, 10s));
+        ASSERT_TRUE(desk.WaitUntil([&] { return std::filesystem::exists(pidFile); }, 30s));
         ASSERT_TRUE(desk.WaitUntil(
             [&] {
                 std::ifstream in(pidFile);
                 return static_cast<bool>(in >> grandchild);
             },
-            10s));
+            30s));
         server = desk.serverPid();
         ASSERT_GT(server, 0);
-        ASSERT_TRUE(desk.WaitWindow([&](const e2e::WindowInfo& i) { return i.pid == app; }, 10s));
+        ASSERT_TRUE(desk.WaitWindow([&](const e2e::WindowInfo& i) { return i.pid == app; }, 30s));
         ASSERT_FALSE(Gone(app));
         ASSERT_FALSE(Gone(grandchild));
         ASSERT_FALSE(Gone(server));

@@ -41,7 +41,7 @@ class Overlays : public GameTest {
         }
         return help ? Overlay::Help : Overlay::None;
     }
-    testing::AssertionResult WaitShown(Overlay o, Ms timeout = 5s) {
+    testing::AssertionResult WaitShown(Overlay o, Ms timeout = 30s) {
         if (desk_.WaitUntil([&] { return Shown() == o; }, timeout, 50ms)) {
             return testing::AssertionSuccess();
         }
@@ -60,7 +60,7 @@ TEST_F(Overlays, HelpOpensOnItsButtonScrollsWithTheArrowKeysAndClosesOnAClick) {
     for (int i = 0; i < 30; ++i) {
         desk_.KeyTap(XK_Down);
     }
-    EXPECT_TRUE(desk_.WaitUntil([&] { return !(game_.Grab(kHelpRect) == top); }, 3s))
+    EXPECT_TRUE(desk_.WaitUntil([&] { return !(game_.Grab(kHelpRect) == top); }, 30s))
         << "the help text did not scroll";
     game_.Picture().SavePng(ShotPath("help-scrolled"));
     game_.Click(kHelpRect.x + 100, kHelpRect.y + 80);
@@ -111,7 +111,7 @@ TEST_F(Overlays, EachButtonShowsItsOverlayAndHidesTheOtherTwo) {
 
 TEST_F(Overlays, ARightButtonReleaseOnAButtonActsAndThenTheMenuOpens) {
     game_.Click(kAboutZone.cx(), kAboutZone.cy(), 3);
-    auto menu = game_.WaitPopupMenu(5s);
+    auto menu = game_.WaitPopupMenu(30s);
     ASSERT_TRUE(menu) << "no menu";
     EXPECT_EQ(Shown(), Overlay::About);
     // The menu opens at the pointer.
@@ -119,7 +119,7 @@ TEST_F(Overlays, ARightButtonReleaseOnAButtonActsAndThenTheMenuOpens) {
     EXPECT_LE(std::abs(menu->rect.x - (at.x + kAboutZone.cx())), 2);
     EXPECT_LE(std::abs(menu->rect.y - (at.y + kAboutZone.cy())), 2);
     desk_.KeyTap(XK_Escape);
-    EXPECT_TRUE(desk_.WaitGone(menu->id, 5s));
+    EXPECT_TRUE(desk_.WaitGone(menu->id, 30s));
     EXPECT_EQ(Shown(), Overlay::About);
 }
 
@@ -127,7 +127,7 @@ TEST_F(GameTest, NewGameDealsAgain) {
     ASSERT_TRUE(game_.Turn(0, 0));
     ASSERT_FALSE(game_.AllBacks());
     game_.Click(kNewZone.cx(), kNewZone.cy());
-    EXPECT_TRUE(game_.WaitAllBacks(5s));
+    EXPECT_TRUE(game_.WaitAllBacks(30s));
 }
 
 TEST_F(GameTest, DraggingTheStripMovesTheWindowIn15PixelSteps) {
@@ -156,7 +156,7 @@ TEST_F(GameTest, DraggingTheStripMovesTheWindowIn15PixelSteps) {
         SCOPED_TRACE(testing::Message() << "pointer moved by " << m.px << ", " << m.py);
         desk_.MoveTo(sx + m.px, sy + m.py);
         if (m.wx != 0 || m.wy != 0) {
-            desk_.WaitUntil([&] { return windowAt(m.wx, m.wy); }, 5s);
+            desk_.WaitUntil([&] { return windowAt(m.wx, m.wy); }, 30s);
         } else {
             desk_.Wait(300ms);
         }
@@ -193,10 +193,10 @@ TEST_F(GameTest, AHintAppearsOverEachZoneAndNoneElsewhere) {
         SCOPED_TRACE(p.what);
         // Leave the window so that the next rest arms a new tooltip.
         desk_.MoveTo(5, 5);
-        ASSERT_TRUE(desk_.WaitUntil([&] { return !game_.Tooltip(); }, 6s));
+        ASSERT_TRUE(desk_.WaitUntil([&] { return !game_.Tooltip(); }, 30s));
         game_.MoveTo(p.x, p.y);
         if (p.hint) {
-            EXPECT_TRUE(desk_.WaitUntil([&] { return game_.Tooltip().has_value(); }, 5s));
+            EXPECT_TRUE(desk_.WaitUntil([&] { return game_.Tooltip().has_value(); }, 30s));
             if (auto tip = game_.Tooltip()) {
                 desk_.Grab(tip->rect).SavePng(ShotPath(std::string("hint-") + p.what));
             }

@@ -364,14 +364,14 @@ TEST_F(ShownForm, HintShowsTheTextOfTheMomentOncePerVisit) {
     };
     auto hide = [] {
         QToolTip::hideText(); // fades out
-        return QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+        return QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 10000);
     };
 
     QElapsedTimer clock;
     clock.start();
     QTest::mouseMove(Window(), QPoint(20, 20));
     skin.SetHint("Quits the game.");
-    ASSERT_TRUE(shownWithin(2000));
+    ASSERT_TRUE(shownWithin(10000));
     EXPECT_GE(clock.elapsed(), 450);
     EXPECT_EQ(QToolTip::text().toStdString(), "Quits the game.");
 
@@ -384,7 +384,7 @@ TEST_F(ShownForm, HintShowsTheTextOfTheMomentOncePerVisit) {
     // Over another control and back: armed again.
     QTest::mouseMove(Window(), QPoint(150, 20));
     QTest::mouseMove(Window(), QPoint(40, 30));
-    ASSERT_TRUE(shownWithin(2000));
+    ASSERT_TRUE(shownWithin(10000));
     EXPECT_EQ(QToolTip::text().toStdString(), "Help!");
 
     // An empty text shows none.

@@ -83,40 +83,53 @@ TEST(ExceptionText, FullStopAfterACharacterThatSortsAfterIt) {
 // ---- timers --------------------------------------------------------------------
 
 // A 600 ms timer is touched 300 ms after it was started; the first tick shows
-// whether its period went on or started again at the touch.
+// whether its period went on (due at 600 ms) or started again at the touch (due at
+// 900 ms or later). A 450 ms witness timer started at the touch is due in between at
+// 750 ms; due timers fire in the order they fall due, so the order of the two ticks
+// tells the answer however late a loaded machine runs them.
 TEST(Timer, OnlyANewIntervalOrASwitchBackOnRestartsThePeriod) {
     struct Case {
         const char* what;
         std::function<void(TTimer&)> touch;
-        int earliest, latest; // first tick, in ms after the start
+        int earliest;  // first tick, in ms after the start: never before
+        bool restarts; // the period starts again at the touch
     };
     const Case cases[] = {
-        {"switched on while on", [](TTimer& t) { t.SetEnabled(true); }, 500, 800},
-        {"same interval", [](TTimer& t) { t.SetInterval(600); }, 500, 800},
-        {"new interval", [](TTimer& t) { t.SetInterval(700); }, 950, 1350},
+        {"switched on while on", [](TTimer& t) { t.SetEnabled(true); }, 500, false},
+        {"same interval", [](TTimer& t) { t.SetInterval(600); }, 500, false},
+        {"new interval", [](TTimer& t) { t.SetInterval(700); }, 950, true},
         {"off and on",
          [](TTimer& t) {
              t.SetEnabled(false);
              t.SetEnabled(true);
          },
-         850, 1250},
+         850, true},
     };
     for (const Case& c : cases) {
         TTimer timer(600, false);
         QElapsedTimer clock;
         qint64 firstTick = -1;
+        bool witnessFirst = false;
+        bool witnessTicked = false;
         timer.OnTimer = [&] {
             if (firstTick < 0) {
                 firstTick = clock.elapsed();
+                witnessFirst = witnessTicked;
             }
         };
         clock.start();
         timer.SetEnabled(true);
         QTest::qWait(300);
         c.touch(timer);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return firstTick >= 0; }, 3000)) << c.what;
+        QTimer witness;
+        witness.setTimerType(Qt::PreciseTimer);
+        witness.setSingleShot(true);
+        QObject::connect(&witness, &QTimer::timeout, [&] { witnessTicked = true; });
+        witness.start(450);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return firstTick >= 0 && witnessTicked; }, 10000))
+            << c.what;
         EXPECT_GE(firstTick, c.earliest) << c.what;
-        EXPECT_LE(firstTick, c.latest) << c.what;
+        EXPECT_EQ(witnessFirst, c.restarts) << c.what;
     }
 }
 
@@ -143,7 +156,7 @@ TEST(Timer, LongIntervalIsNeverCutShort) {
     };
     clock.start();
     timer.SetEnabled(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return firstTick >= 0; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstTick >= 0; }, 10000));
     EXPECT_GE(firstTick, 995);
 }
 
@@ -165,7 +178,7 @@ TEST(Timer, ExceptionInAHandlerIsShownAndTheLoopGoesOn) {
             box->accept();
         }
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 10000));
     EXPECT_EQ(title, "Duplora");
     EXPECT_EQ(text, "Picture not found.");
     EXPECT_EQ(icon, QMessageBox::Critical);
@@ -236,7 +249,7 @@ TEST(Form, ActivatesOnceAndModalDialogBlocksTheMainWindow) {
     picture.OnMouseDown = [&](TMouseButton, int, int) { ++presses; };
 
     ShowAndWait(main);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return activations == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activations == 1; }, 10000));
     main.Hide();
     ShowAndWait(main);
 
@@ -292,7 +305,7 @@ TEST(PopupMenu, OpensOnTheRightReleaseAfterTheControlAndRunsTheItemOnceClosed) {
     QWindow* window = FormQWidget(form)->windowHandle();
     QTest::mousePress(window, Qt::RightButton, {}, QPoint(40, 30));
     QTest::mouseRelease(window, Qt::RightButton, {}, QPoint(40, 30));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return events.size() >= 3; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return events.size() >= 3; }, 10000));
     EXPECT_EQ(events,
               (std::vector<std::string>{"up right", "menu shown", "minimize, menu closed"}));
     EXPECT_EQ(menuCorner, FormQWidget(form)->mapToGlobal(QPoint(40, 30)));

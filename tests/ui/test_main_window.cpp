@@ -198,7 +198,7 @@ TEST_F(MainWindow, FirstActivationLoadsTheStoreDealsAndNeverRunsAgain) {
            {kThemeColors, 1}});
     TfrmMain& f = *main_;
     f.Show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return BoardShowsBacks(f); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BoardShowsBacks(f); }, 10000));
 
     EXPECT_EQ(f.Left(), 300);
     EXPECT_EQ(f.Top(), 200);
@@ -243,7 +243,7 @@ TEST_F(MainWindow, MinimizeWithoutANotificationAreaKeepsTheWindow) {
 TEST_F(MainWindow, BannerShowsStepOneAfterTheFirstTickThenFollowsTheCycle) {
     TfrmMain& f = *main_;
     EXPECT_EQ(f.shpProp2->BrushColor(), 4772345u); // gold until the first tick
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.bannerStep == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.bannerStep == 1; }, 10000));
 
     struct Shown {
         int step;

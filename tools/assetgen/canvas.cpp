@@ -72,12 +72,20 @@ QPainterPath textPathIn(const QString& text, const QRectF& box, double capHeight
     return t.map(path);
 }
 
-QImage flatten(const QImage& image, const QColor& under) {
-    QImage out(image.size(), QImage::Format_RGB32);
-    out.fill(under);
-    QPainter painter(&out);
-    painter.drawImage(0, 0, image);
-    painter.end();
+QImage straightAlpha(const QImage& image) {
+    if (image.format() != QImage::Format_ARGB32_Premultiplied) {
+        return image.convertToFormat(QImage::Format_ARGB32);
+    }
+    QImage out(image.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int a = qAlpha(in[x]);
+            auto straight = [a](int c) { return a == 0 ? 0 : std::min(255, (c * 255 + a / 2) / a); };
+            row[x] = qRgba(straight(qRed(in[x])), straight(qGreen(in[x])), straight(qBlue(in[x])), a);
+        }
+    }
     return out;
 }
 

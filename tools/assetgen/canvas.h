@@ -32,8 +32,11 @@ QPainterPath textPath(const QString& text, double capHeight, bool bold);
 // sideways if it is wider than the box.
 QPainterPath textPathIn(const QString& text, const QRectF& box, double capHeight, bool bold);
 
-// Flattens a picture with alpha onto an opaque colour.
-QImage flatten(const QImage& image, const QColor& under);
+// The picture as straight (not premultiplied) ARGB, each colour channel c of a pixel with
+// alpha a taken back as round(c * 255 / a) in integers. Qt's own conversion divides with
+// the processor's approximate reciprocal, so a channel that lands on exactly one half
+// (106 * 255 / 212 = 127.5) comes out 127 on one processor and 128 on another.
+QImage straightAlpha(const QImage& image);
 
 // Colour helpers: mix(a, b, t) is a at t = 0 and b at t = 1.
 QColor mix(const QColor& a, const QColor& b, double t);

@@ -1,5 +1,7 @@
 #include "tools/assetgen/formats.h"
 
+#include "tools/assetgen/canvas.h"
+
 #include <QBuffer>
 
 #include <cstdio>
@@ -57,7 +59,7 @@ void putPalette(Bytes& out, const std::vector<QRgb>& palette) {
 
 // Colour rows (bottom-up) and the transparency mask rows of one icon picture.
 Bytes iconImage(const IconPicture& picture) {
-    const QImage argb = picture.image.convertToFormat(QImage::Format_ARGB32);
+    const QImage argb = straightAlpha(picture.image);
     const int w = argb.width();
     const int h = argb.height();
     std::vector<bool> hidden(static_cast<size_t>(w * h));
@@ -225,7 +227,9 @@ Bytes encodePng(const QImage& image) {
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    // Premultiplied pictures are taken back to straight alpha here, not by the writer.
+    const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
+    (premultiplied ? straightAlpha(image) : image).save(&buffer, "PNG");
     return Bytes(data.begin(), data.end());
 }
 

@@ -30,7 +30,8 @@ Bytes encodeWav(const std::vector<int16_t>& samples, int sampleRate);
 // Progressive colour JPEG (three components, no chroma subsampling).
 Bytes encodeProgressiveJpeg(const QImage& image, int quality);
 
-// PNG through Qt's writer (no time stamp, no text chunks).
+// PNG through Qt's writer (no time stamp, no text chunks); a premultiplied picture is
+// stored with straight alpha computed exactly (see straightAlpha).
 Bytes encodePng(const QImage& image);
 
 // Writes the bytes; false on failure.
