@@ -1,6 +1,7 @@
 // The game core on the real Qt backend (offscreen platform): one `Draw` with
-// its repaint, a whole `NewGame` (30 repaints) and `ShuffleBoard`, each with
-// the heap allocations it makes (counted by a replaced operator new).
+// its repaint, the copy alone, a whole `NewGame` (30 repaints) and
+// `ShuffleBoard`, each with the heap allocations it makes (counted by a
+// replaced operator new).
 #include "core/board.h"
 #include "core/coin.h"
 #include "platform/forms.h"
@@ -67,6 +68,18 @@ void Draw(benchmark::State& state) {
     });
 }
 BENCHMARK(Draw)->Unit(benchmark::kMicrosecond);
+
+// The copy alone, without the repaint: what Draw itself does to the surface.
+void CopyBlock(benchmark::State& state) {
+    TCanvas& board = frmMain->imgTabuleiro->Canvas();
+    const TBitmap& frame = *frmMain->anim1->Bitmap();
+    int i = 0;
+    Run(state, [&] {
+        const int cell = i++ % 30;
+        board.CopyFrom(frame, 35, 35, 35 * (cell % 6), 35 * (cell / 6));
+    });
+}
+BENCHMARK(CopyBlock)->Unit(benchmark::kMicrosecond);
 
 void NewGame(benchmark::State& state) {
     Run(state, [] { ::duplora::NewGame(); });
