@@ -687,7 +687,16 @@ QImage DecodePicture(const std::string& assetName) {
         }
         return img;
     }
-    QImage img = QImage::fromData(bytes);
+    // Formats named, so that only Qt's built-in readers are asked.
+    QImage img;
+    if (suffix == "bmp") {
+        img = DecodeBmp(bytes);
+    } else if (suffix == "ico") {
+        img = DecodeIcon(bytes);
+    }
+    if (img.isNull()) {
+        img = QImage::fromData(bytes);
+    }
     if (img.isNull()) {
         throw std::runtime_error("Picture \"" + assetName + "\" cannot be decoded");
     }
