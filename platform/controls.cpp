@@ -22,6 +22,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace duplora {
@@ -480,18 +481,41 @@ void TCanvas::FillRect(int left, int top, int right, int bottom) {
 
 void TCanvas::CopyFrom(const TBitmap& source, int width, int height, int x, int y) {
     const QImage& src = source.impl().image;
-    width = std::min(width, src.width());
-    height = std::min(height, src.height());
-    if (width <= 0 || height <= 0) {
+    QImage& img = bitmap_.impl().image;
+    // Clipped to both pictures; rows are copied straight into the surface,
+    // without a painter or a temporary picture.
+    const QRect area = QRect(x, y, std::min(width, src.width()), std::min(height, src.height())) &
+                       img.rect();
+    if (area.isEmpty()) {
         return;
     }
-    const QImage block = src.copy(0, 0, width, height); // also when source is this bitmap
-    QImage& img = bitmap_.impl().image;
-    QPainter p(&img);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QPoint(x, y), block);
-    p.end();
-    bitmap_.impl().Changed(QRect(x, y, width, height));
+    if (src.format() != img.format() || src.depth() != 32) {
+        QPainter p(&img);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(area.topLeft(), src.copy(area.translated(-x, -y)));
+        p.end();
+    } else {
+        const int sx = area.x() - x;
+        const int sy = area.y() - y;
+        const auto bytes = static_cast<std::size_t>(area.width()) * 4;
+        // constBits keeps a shared source picture from being detached (copied).
+        const uchar* from = src.constBits() + static_cast<qsizetype>(sy) * src.bytesPerLine() +
+                            static_cast<qsizetype>(sx) * 4;
+        uchar* to = img.bits() + static_cast<qsizetype>(area.y()) * img.bytesPerLine() +
+                    static_cast<qsizetype>(area.x()) * 4;
+        // The source may be this very surface: copy rows in the order that
+        // reads each before it is overwritten.
+        if (to > from) {
+            for (int row = area.height() - 1; row >= 0; --row) {
+                std::memmove(to + row * img.bytesPerLine(), from + row * src.bytesPerLine(), bytes);
+            }
+        } else {
+            for (int row = 0; row < area.height(); ++row) {
+                std::memmove(to + row * img.bytesPerLine(), from + row * src.bytesPerLine(), bytes);
+            }
+        }
+    }
+    bitmap_.impl().Changed(area);
 }
 
 // ---- the common control ----------------------------------------------------------
@@ -663,7 +687,16 @@ QImage DecodePicture(const std::string& assetName) {
         }
         return img;
     }
-    QImage img = QImage::fromData(bytes);
+    // Formats named, so that only Qt's built-in readers are asked.
+    QImage img;
+    if (suffix == "bmp") {
+        img = DecodeBmp(bytes);
+    } else if (suffix == "ico") {
+        img = DecodeIcon(bytes);
+    }
+    if (img.isNull()) {
+        img = QImage::fromData(bytes);
+    }
     if (img.isNull()) {
         throw std::runtime_error("Picture \"" + assetName + "\" cannot be decoded");
     }

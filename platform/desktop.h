@@ -35,6 +35,7 @@ public:
     struct Impl;
 
 private:
+    void Create(); // the Qt icon, made after the first activation
     std::unique_ptr<Impl> d_;
 };
 

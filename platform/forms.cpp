@@ -140,6 +140,44 @@ std::string ExceptionText(const std::string& message) {
     return message;
 }
 
+// ---- work after the first activation ---------------------------------------------
+
+namespace {
+
+bool gFirstActivationDone = false;
+std::vector<NotifyHandler>& DeferredWork() {
+    static std::vector<NotifyHandler> tasks;
+    return tasks;
+}
+
+} // namespace
+
+void AfterFirstActivation(NotifyHandler task) {
+    if (gFirstActivationDone || !QApplication::instance()) {
+        task();
+        return;
+    }
+    DeferredWork().push_back(std::move(task));
+}
+
+namespace {
+
+void RunDeferredWork() {
+    // What the activation drew goes to the screen first (one round trip);
+    // the rest follows as soon as the loop is back.
+    QGuiApplication::sync();
+    QTimer::singleShot(0, [] {
+        gFirstActivationDone = true;
+        std::vector<NotifyHandler> tasks = std::move(DeferredWork());
+        DeferredWork().clear();
+        for (auto& task : tasks) {
+            SafeCall(task);
+        }
+    });
+}
+
+} // namespace
+
 // ---- forms -----------------------------------------------------------------------
 
 FormWidget::FormWidget(TForm::Impl* f) : QWidget(nullptr), form(f) {}
@@ -151,6 +189,9 @@ bool FormWidget::event(QEvent* e) {
         form->activated = true;
         if (form->owner->OnActivate) {
             SafeCall([this] { form->owner->OnActivate(); });
+        }
+        if (IsMainForm(form->owner)) {
+            RunDeferredWork();
         }
     }
     return result;
@@ -481,22 +522,35 @@ struct TApplication::Impl {
 
 TApplication::TApplication(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
     if (!QApplication::instance()) {
+        // No control takes text input, so no input method is loaded; the
+        // variable is put back for the programs started from here.
+        const QByteArray inputMethod = qgetenv("QT_IM_MODULE");
+        const bool inputMethodSet = qEnvironmentVariableIsSet("QT_IM_MODULE");
+        qputenv("QT_IM_MODULE", "none");
         d_->app = std::make_unique<GuardedApplication>(argc, argv);
+        if (inputMethodSet) {
+            qputenv("QT_IM_MODULE", inputMethod);
+        } else {
+            qunsetenv("QT_IM_MODULE");
+        }
     }
     // The program ends by Terminate only, never because a window was closed.
     QApplication::setQuitOnLastWindowClosed(false);
     RegisterFontSubstitutions();
-    QIcon icon;
-    for (const char* name : {"duplora-48.png", "duplora-64.png", "duplora-128.png",
-                             "duplora-256.png", "duplora.ico"}) {
-        const QString path = QString(":/assets/") + name;
-        if (QFile::exists(path)) {
-            icon.addFile(path);
+    // The taskbar picture is not needed for the first board.
+    AfterFirstActivation([] {
+        QIcon icon;
+        for (const char* name : {"duplora-48.png", "duplora-64.png", "duplora-128.png",
+                                 "duplora-256.png", "duplora.ico"}) {
+            const QString path = QString(":/assets/") + name;
+            if (QFile::exists(path)) {
+                icon.addFile(path);
+            }
         }
-    }
-    if (!icon.isNull()) {
-        QApplication::setWindowIcon(icon);
-    }
+        if (!icon.isNull()) {
+            QApplication::setWindowIcon(icon);
+        }
+    });
     gApp = this;
 }
 

@@ -156,6 +156,12 @@ void ShowMessage(const std::string& text);
 // sorts after "." gains a full stop.
 std::string ExceptionText(const std::string& message);
 
+// Work that the first dealt board does not need (the notification-area icon,
+// the window icon): runs once the main window's first activation has been
+// handled and its result sent to the screen, or at once when that is past or
+// there is no application object.
+void AfterFirstActivation(NotifyHandler task);
+
 // The pointer's position on the screen; false when it cannot be read.
 bool GetCursorPos(int& x, int& y);
 

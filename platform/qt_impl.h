@@ -169,4 +169,10 @@ inline QWidget* FormQWidget(TForm& form) {
     return form.impl().widget;
 }
 
+// A BMP file's picture through Qt's built-in reader alone; null when it fails.
+QImage DecodeBmp(const QByteArray& bytes);
+// The picture of an icon file (its first image) without Qt's image-format
+// plugins; a null image when the icon holds no plain bitmap of up to 24 bits.
+QImage DecodeIcon(const QByteArray& bytes);
+
 } // namespace duplora

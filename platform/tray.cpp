@@ -2,6 +2,7 @@
 // program as the classic mouse message numbers.
 #include "platform/desktop.h"
 
+#include "platform/forms.h"
 #include "platform/qt_impl.h"
 
 #include <QApplication>
@@ -11,22 +12,29 @@
 
 namespace duplora {
 
+// The icon is added at once as far as the program can tell; the Qt icon, which
+// may look for a session bus and reads the picture, is made once the first
+// board is on the screen (AfterFirstActivation) and then takes the latest
+// picture and tip.
 struct TTrayIcon::Impl {
+    bool added = false;
     std::unique_ptr<QSystemTrayIcon> icon;
+    QString picture; // resource path, empty until modified
+    QString tip;
+    std::shared_ptr<int> generation = std::make_shared<int>(0);
 };
 
 TTrayIcon::TTrayIcon() : d_(std::make_unique<Impl>()) {}
 
-TTrayIcon::~TTrayIcon() = default;
+TTrayIcon::~TTrayIcon() {
+    ++*d_->generation; // a pending creation finds the icon gone
+}
 
 bool TTrayIcon::Available() {
     return QApplication::instance() && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-bool TTrayIcon::Add() {
-    if (d_->icon || !QApplication::instance()) {
-        return false;
-    }
+void TTrayIcon::Create() {
     d_->icon = std::make_unique<QSystemTrayIcon>();
     // Qt reports a click as one activation, on the press under an XEmbed tray and
     // at the host's click under a StatusNotifierItem host; it tells no release apart.
@@ -53,35 +61,69 @@ bool TTrayIcon::Add() {
                              SafeCall([this, message] { OnMessage(message); });
                          }
                      });
+    d_->icon->setToolTip(d_->tip);
+    if (!d_->picture.isEmpty()) {
+        d_->icon->setIcon(QIcon(d_->picture));
+        d_->icon->show();
+    }
+}
+
+bool TTrayIcon::Add() {
+    if (d_->added || !QApplication::instance()) {
+        return false;
+    }
+    d_->added = true;
+    const std::weak_ptr<int> alive = d_->generation;
+    const int generation = *d_->generation;
+    AfterFirstActivation([this, alive, generation] {
+        const auto current = alive.lock();
+        if (current && *current == generation && d_->added && !d_->icon) {
+            Create();
+        }
+    });
     return true;
 }
 
 bool TTrayIcon::Modify(const std::string& iconAsset, const std::string& tip) {
-    if (!d_->icon) {
+    if (!d_->added) {
         return false;
     }
     const QString path = ":/assets/" + QString::fromStdString(iconAsset);
-    const QIcon picture(path);
-    d_->icon->setToolTip(QString::fromStdString(tip));
-    if (!QFile::exists(path) || picture.isNull()) {
+    d_->tip = QString::fromStdString(tip);
+    if (d_->icon) {
+        d_->icon->setToolTip(d_->tip);
+    }
+    if (!QFile::exists(path)) {
         return false;
     }
-    d_->icon->setIcon(picture);
-    d_->icon->show();
+    d_->picture = path;
+    if (d_->icon) {
+        const QIcon picture(path);
+        if (picture.isNull()) {
+            return false;
+        }
+        d_->icon->setIcon(picture);
+        d_->icon->show();
+    }
     return true;
 }
 
 bool TTrayIcon::Delete() {
-    if (!d_->icon) {
+    if (!d_->added) {
         return false;
     }
-    d_->icon->hide();
-    d_->icon.reset();
+    d_->added = false;
+    ++*d_->generation;
+    d_->picture.clear();
+    if (d_->icon) {
+        d_->icon->hide();
+        d_->icon.reset();
+    }
     return true;
 }
 
 bool TTrayIcon::Present() const {
-    return d_->icon != nullptr;
+    return d_->added;
 }
 
 } // namespace duplora

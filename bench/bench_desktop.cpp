@@ -1,0 +1,855 @@
+// Duplora against its references on one private X server (Xvfb, no window
+// manager), interleaved round by round so that machine noise hits all alike:
+//   start-up   process start to the first paint: for Duplora the first damage
+//              report after which the board shows 30 coin backs (read back from
+//              the screen), for the references the first damage report on
+//              their top-level window after it is mapped;
+//   memory     resident set two seconds after start;
+//   frames     when each animation frame reaches the screen after the click
+//              that starts it, against the design times (multiples of 50 ms);
+//   idle       CPU time and wake-ups per minute with the window idle and the
+//              banner turning.
+// Times are read when the damage report arrives: the driver waits in poll() on
+// the X connection, never sleeps and never polls the screen.
+// Prints a Markdown report on standard output.
+#include "tests/e2e/desktop.h"
+
+#include <QImage>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using e2e::Image;
+using e2e::Rect;
+
+double MsSince(Clock::time_point t0, Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(t - t0).count();
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) {
+        return NAN;
+    }
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Options {
+    std::string duplora, minimal, assets;
+    int rounds = 5;
+    int flips = 100, unflips = 30, vanishes = 30;
+    int idleSeconds = 60;
+};
+
+// ---- processes ----------------------------------------------------------------
+
+// A plain environment: the private display, a fresh home and runtime folder,
+// no session bus address (as on a desktop without one).
+std::vector<std::string> ProgramEnvironment(const e2e::Desktop& desktop) {
+    std::vector<std::string> env;
+    for (const char* keep : {"PATH", "LANG", "LC_ALL", "TZ"}) {
+        if (const char* v = std::getenv(keep)) {
+            env.push_back(std::string(keep) + "=" + v);
+        }
+    }
+    env.push_back("DISPLAY=" + desktop.displayName());
+    env.push_back("HOME=" + desktop.home());
+    env.push_back("XDG_CONFIG_HOME=" + desktop.configHome());
+    env.push_back("XDG_RUNTIME_DIR=" + desktop.home() + "/runtime");
+    env.push_back("XDG_CACHE_HOME=" + desktop.home() + "/.cache");
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    return env;
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            const std::string& log) {
+    std::vector<char*> cargv, cenv;
+    for (const auto& a : argv) {
+        cargv.push_back(const_cast<char*>(a.c_str()));
+    }
+    cargv.push_back(nullptr);
+    for (const auto& e : env) {
+        cenv.push_back(const_cast<char*>(e.c_str()));
+    }
+    cenv.push_back(nullptr);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(127);
+        }
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(out, 2);
+        for (int fd = 3; fd < 1024; ++fd) {
+            close(fd);
+        }
+        execvpe(cargv[0], cargv.data(), cenv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+void Stop(pid_t pid) {
+    if (pid <= 0) {
+        return;
+    }
+    kill(-pid, SIGTERM);
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 150; ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            kill(-pid, SIGKILL);
+            return;
+        }
+        usleep(20000);
+    }
+    kill(-pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+long StatusKb(pid_t pid, const char* field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) == 0) {
+            return std::strtol(line.c_str() + key.size(), nullptr, 10);
+        }
+    }
+    return -1;
+}
+
+// CPU time (ns, from schedstat) and context switches summed over all threads,
+// plus the same per thread name.
+struct CpuSample {
+    double cpuNs = 0;
+    long wakeups = 0; // voluntary + involuntary context switches
+    std::map<std::string, std::pair<double, long>> threads;
+};
+
+CpuSample SampleCpu(pid_t pid) {
+    CpuSample s;
+    const std::string base = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(base.c_str());
+    if (!dir) {
+        return s;
+    }
+    while (dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.') {
+            continue;
+        }
+        const std::string t = base + "/" + e->d_name;
+        double ns = 0;
+        long sw = 0;
+        std::string comm;
+        {
+            std::ifstream in(t + "/schedstat");
+            in >> ns;
+        }
+        {
+            std::ifstream in(t + "/comm");
+            std::getline(in, comm);
+        }
+        std::ifstream in(t + "/status");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+                sw += std::strtol(line.c_str() + line.find(':') + 1, nullptr, 10);
+            }
+        }
+        s.cpuNs += ns;
+        s.wakeups += sw;
+        auto& th = s.threads[comm + " (" + e->d_name + ")"];
+        th.first += ns;
+        th.second += sw;
+    }
+    closedir(dir);
+    return s;
+}
+
+// ---- pictures -----------------------------------------------------------------
+
+Image LoadAsset(const std::string& dir, const std::string& name) {
+    QImage q(QString::fromStdString(dir + "/" + name));
+    Image img;
+    if (q.isNull()) {
+        std::fprintf(stderr, "cannot read %s/%s\n", dir.c_str(), name.c_str());
+        std::exit(2);
+    }
+    q = q.convertToFormat(QImage::Format_RGB32);
+    img.width = q.width();
+    img.height = q.height();
+    for (int y = 0; y < q.height(); ++y) {
+        for (int x = 0; x < q.width(); ++x) {
+            img.pixels.push_back(q.pixel(x, y) & 0xffffff);
+        }
+    }
+    return img;
+}
+
+// ---- the X side -----------------------------------------------------------------
+
+// Watches the root for new top-level windows and reports damage on them.
+class Watcher {
+  public:
+    explicit Watcher(e2e::Desktop& desktop) : desktop_(desktop), dpy_(desktop.display()) {
+        root_ = DefaultRootWindow(dpy_);
+        int errorBase = 0;
+        XDamageQueryExtension(dpy_, &damageEvent_, &errorBase);
+        XSelectInput(dpy_, root_, SubstructureNotifyMask);
+        XSync(dpy_, False);
+    }
+
+    // Forgets every window; returns to a clean state between programs.
+    void Reset() {
+        XSync(dpy_, False);
+        Drain();
+        for (auto& [w, d] : damages_) {
+            XDamageDestroy(dpy_, d);
+        }
+        XSync(dpy_, False);
+        Drain();
+        damages_.clear();
+        target_ = 0;
+        mapped_ = false;
+        damaged_.clear();
+    }
+
+    // Handles events until `done` holds or the deadline passes. `onDamage` runs
+    // once per batch of damage reports on the target window, with their
+    // arrival time.
+    bool Run(Clock::time_point deadline, const std::function<bool()>& done,
+             const std::function<void(Clock::time_point)>& onDamage = {}) {
+        for (;;) {
+            if (done()) {
+                return true;
+            }
+            const auto now = Clock::now();
+            if (now >= deadline) {
+                return false;
+            }
+            if (XPending(dpy_) == 0) {
+                pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+                const int ms = static_cast<int>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() +
+                    1);
+                poll(&p, 1, ms);
+            }
+            const auto arrived = Clock::now();
+            bool damaged = false;
+            while (XPending(dpy_) > 0) {
+                XEvent ev;
+                XNextEvent(dpy_, &ev);
+                damaged |= Handle(ev, arrived);
+            }
+            if (damaged && onDamage) {
+                onDamage(arrived);
+            }
+        }
+    }
+
+    unsigned long target() const { return target_; }
+    bool mapped() const { return mapped_; }
+    Clock::time_point mapTime() const { return mapTime_; }
+    const std::vector<Clock::time_point>& damageTimes() const { return damaged_; }
+
+    Rect TargetRect() {
+        XWindowAttributes a;
+        if (!target_ || !XGetWindowAttributes(dpy_, target_, &a)) {
+            return {};
+        }
+        return {a.x, a.y, a.width, a.height};
+    }
+
+  private:
+    void Drain() {
+        while (XPending(dpy_) > 0) {
+            XEvent ev;
+            XNextEvent(dpy_, &ev);
+        }
+    }
+
+    bool Handle(XEvent& ev, Clock::time_point arrived) {
+        if (ev.type == CreateNotify && ev.xcreatewindow.parent == root_) {
+            // Watched before it can draw anything.
+            const unsigned long w = ev.xcreatewindow.window;
+            if (!damages_.count(w)) {
+                damages_[w] = XDamageCreate(dpy_, w, XDamageReportRawRectangles);
+            }
+            return false;
+        }
+        if (ev.type == MapNotify && ev.xmap.event == root_ && !target_ &&
+            !ev.xmap.override_redirect) {
+            target_ = ev.xmap.window;
+            mapped_ = true;
+            mapTime_ = arrived;
+            return false;
+        }
+        if (ev.type == damageEvent_ + XDamageNotify) {
+            const auto& de = reinterpret_cast<const XDamageNotifyEvent&>(ev);
+            if (target_ && de.drawable == target_ && mapped_) {
+                damaged_.push_back(arrived);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    e2e::Desktop& desktop_;
+    Display* dpy_;
+    unsigned long root_ = 0;
+    int damageEvent_ = 0;
+    std::map<unsigned long, Damage> damages_;
+    unsigned long target_ = 0;
+    bool mapped_ = false;
+    Clock::time_point mapTime_;
+    std::vector<Clock::time_point> damaged_;
+};
+
+// ---- start-up and memory -----------------------------------------------------------
+
+struct Program {
+    std::string name;
+    std::vector<std::string> argv;
+    bool isDuplora = false;
+    std::vector<double> startMs, mapMs, firstDamageMs, rssKb;
+    int failures = 0;
+};
+
+constexpr int kCell = 35;
+const Rect kBoard{25, 55, 210, 175};
+
+bool BoardDealt(const Image& board, const Image& back) {
+    for (int row = 0; row < 5; ++row) {
+        for (int col = 0; col < 6; ++col) {
+            if (!(board.Crop({col * kCell, row * kCell, kCell, kCell}) == back)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void StartOnce(e2e::Desktop& desktop, Watcher& watcher, Program& program, const Image& back,
+               bool keep, pid_t* kept) {
+    watcher.Reset();
+    const std::string log = desktop.logPath(program.name);
+    const auto t0 = Clock::now();
+    const pid_t pid = Spawn(program.argv, ProgramEnvironment(desktop), log);
+    std::optional<Clock::time_point> firstDamage, painted;
+    const bool ok = watcher.Run(
+        t0 + std::chrono::seconds(10), [&] { return painted.has_value(); },
+        [&](Clock::time_point at) {
+            if (!firstDamage) {
+                firstDamage = at;
+            }
+            if (!program.isDuplora) {
+                painted = at;
+                return;
+            }
+            const Rect w = watcher.TargetRect();
+            const Image board =
+                desktop.Grab({w.x + kBoard.x, w.y + kBoard.y, kBoard.w, kBoard.h});
+            if (BoardDealt(board, back)) {
+                painted = at;
+            }
+        });
+    if (!ok) {
+        ++program.failures;
+        std::fprintf(stderr, "%s: no first paint within 10 s (see %s)\n", program.name.c_str(),
+                     log.c_str());
+        Stop(pid);
+        return;
+    }
+    program.startMs.push_back(MsSince(t0, *painted));
+    program.mapMs.push_back(MsSince(t0, watcher.mapTime()));
+    program.firstDamageMs.push_back(MsSince(t0, *firstDamage));
+    // Resident memory two seconds after start; events are handled meanwhile.
+    watcher.Run(t0 + std::chrono::seconds(2), [] { return false; });
+    program.rssKb.push_back(static_cast<double>(StatusKb(pid, "VmRSS")));
+    if (keep) {
+        *kept = pid;
+    } else {
+        Stop(pid);
+    }
+}
+
+// ---- frame timing ---------------------------------------------------------------------
+
+// One animation on one cell: the pictures it shows in order and when each is due
+// after the click. A picture that is drawn and covered before the screen is read
+// counts as shown when the one covering it is.
+struct Track {
+    int col = 0, row = 0;
+    std::string kind;
+    std::vector<const Image*> pictures; // nullptr: a face (any picture not listed)
+    std::vector<int> dueMs;
+    std::size_t next = 0;
+};
+
+struct FrameStats {
+    std::map<std::string, std::vector<double>> deviations; // by animation kind
+    std::map<std::string, int> counts;
+    int missed = 0;
+};
+
+class Player {
+  public:
+    Player(e2e::Desktop& desktop, Watcher& watcher, const std::string& assets)
+        : desktop_(desktop), watcher_(watcher) {
+        back_ = LoadAsset(assets, "ficha.bmp");
+        for (int i = 0; i < 3; ++i) {
+            anim_[i] = LoadAsset(assets, "anim" + std::to_string(i) + ".bmp");
+        }
+        for (int i = 0; i < 5; ++i) {
+            vanish_[i] = LoadAsset(assets, "acertou" + std::to_string(i) + ".bmp");
+        }
+    }
+
+    // Plays until the counts are reached. Whenever only the last pair is left,
+    // NEW deals again (the win message would need a dismissal).
+    void Play(int flips, int unflips, int vanishes, FrameStats& stats) {
+        window_ = watcher_.TargetRect();
+        Learn();
+        while (stats.counts["flip"] < flips || stats.counts["un-flip"] < unflips ||
+               stats.counts["vanish"] < vanishes) {
+            std::vector<int> present;
+            for (int c = 0; c < 30; ++c) {
+                if (present_[c]) {
+                    present.push_back(c);
+                }
+            }
+            if (present.size() <= 2) {
+                NewDeal();
+                continue;
+            }
+            const bool wantMismatch = stats.counts["un-flip"] * vanishes <=
+                                      stats.counts["vanish"] * unflips;
+            int a = -1, b = -1;
+            for (int x : present) {
+                if (x == blockedA_ || x == blockedB_) {
+                    continue;
+                }
+                for (int y : present) {
+                    if (y == x) {
+                        continue;
+                    }
+                    const bool same = face_[x] == face_[y];
+                    if (same != wantMismatch) {
+                        a = x;
+                        b = y;
+                        break;
+                    }
+                }
+                if (a >= 0) {
+                    break;
+                }
+            }
+            if (a < 0) {
+                NewDeal();
+                continue;
+            }
+            Turn(a, b, stats);
+        }
+    }
+
+  private:
+    // Reads every face by turning the coins two by two; their frames count too.
+    void Learn() {
+        present_.fill(true);
+        face_.fill(-1);
+        faces_.clear();
+        blockedA_ = blockedB_ = -1;
+        FrameStats ignored;
+        for (int c = 0; c < 30; c += 2) {
+            Turn(c, c + 1, ignored);
+        }
+    }
+
+    void NewDeal() {
+        // The NEW button acts on release over its drawn zone.
+        Click(window_.x + 28, window_.y + 30);
+        const auto until = Clock::now() + std::chrono::milliseconds(600);
+        watcher_.Run(until, [] { return false; });
+        Learn();
+    }
+
+    void Turn(int a, int b, FrameStats& stats) {
+        std::vector<Track> tracks{FlipTrack(a)};
+        if (blockedA_ >= 0) {
+            // The unequal pair shown turns back on the first tick of this flip.
+            tracks.push_back(UnflipTrack(blockedA_));
+            tracks.push_back(UnflipTrack(blockedB_));
+        }
+        Measure(a, tracks, stats);
+        ReadFace(a);
+        tracks = {FlipTrack(b)};
+        Measure(b, tracks, stats, &a);
+        if (face_[a] == face_[b]) {
+            present_[a] = present_[b] = false;
+            blockedA_ = blockedB_ = -1;
+        } else {
+            blockedA_ = a;
+            blockedB_ = b;
+        }
+    }
+
+    // Clicks cell `cell` and follows the tracks; for the second coin of a turn
+    // (`first` given) the vanish tracks are added once its face is known.
+    void Measure(int cell, std::vector<Track>& tracks, FrameStats& stats, const int* first = nullptr) {
+        const auto t0 = Click(window_.x + kBoard.x + kCell * (cell % 6) + 17,
+                              window_.y + kBoard.y + kCell * (cell / 6) + 17);
+        bool judged = first == nullptr;
+        auto allDone = [&] {
+            return judged && std::all_of(tracks.begin(), tracks.end(), [](const Track& t) {
+                       return t.next == t.pictures.size();
+                   });
+        };
+        const bool ok = watcher_.Run(
+            t0 + std::chrono::milliseconds(1500), allDone, [&](Clock::time_point at) {
+                const Image board = desktop_.Grab({window_.x + kBoard.x, window_.y + kBoard.y,
+                                                   kBoard.w, kBoard.h});
+                for (auto& t : tracks) {
+                    Advance(t, board, MsSince(t0, at), stats);
+                }
+                if (!judged && tracks[0].next == tracks[0].pictures.size()) {
+                    const int fb = ReadFace(cell, &board);
+                    judged = true;
+                    if (fb == face_[*first]) {
+                        for (int c : {*first, cell}) {
+                            Track v;
+                            v.col = c % 6;
+                            v.row = c / 6;
+                            v.kind = "vanish";
+                            for (int i = 0; i < 5; ++i) {
+                                v.pictures.push_back(&vanish_[i]);
+                                v.dueMs.push_back(200 + 50 * i);
+                            }
+                            tracks.push_back(v);
+                            Advance(tracks.back(), board, MsSince(t0, at), stats);
+                        }
+                    }
+                }
+            });
+        for (const auto& t : tracks) {
+            if (t.next != t.pictures.size()) {
+                ++stats.missed;
+            }
+        }
+        (void)ok;
+        // The pair animations count once per pair.
+        std::map<std::string, int> seen;
+        for (const auto& t : tracks) {
+            ++seen[t.kind];
+        }
+        for (const auto& [kind, n] : seen) {
+            stats.counts[kind] += kind == "flip" ? n : n / 2;
+        }
+        // Settle: nothing left running before the next click.
+        watcher_.Run(Clock::now() + std::chrono::milliseconds(60), [] { return false; });
+    }
+
+    void Advance(Track& t, const Image& board, double ms, FrameStats& stats) {
+        if (t.next == t.pictures.size()) {
+            return;
+        }
+        const Image cell = board.Crop({t.col * kCell, t.row * kCell, kCell, kCell});
+        for (std::size_t j = t.next; j < t.pictures.size(); ++j) {
+            const Image* want = t.pictures[j];
+            const bool match = want ? cell == *want : !IsSprite(cell);
+            if (match) {
+                for (std::size_t k = t.next; k <= j; ++k) {
+                    stats.deviations[t.kind].push_back(ms - t.dueMs[k]);
+                    stats.deviations["all"].push_back(ms - t.dueMs[k]);
+                }
+                t.next = j + 1;
+                return;
+            }
+        }
+    }
+
+    bool IsSprite(const Image& cell) const {
+        if (cell == back_) {
+            return true;
+        }
+        for (const auto& a : anim_) {
+            if (cell == a) {
+                return true;
+            }
+        }
+        for (const auto& v : vanish_) {
+            if (cell == v) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    int ReadFace(int c, const Image* board = nullptr) {
+        Image b = board ? *board
+                        : desktop_.Grab({window_.x + kBoard.x, window_.y + kBoard.y, kBoard.w,
+                                         kBoard.h});
+        const Image cell = b.Crop({(c % 6) * kCell, (c / 6) * kCell, kCell, kCell});
+        for (std::size_t i = 0; i < faces_.size(); ++i) {
+            if (faces_[i] == cell) {
+                face_[c] = static_cast<int>(i);
+                return face_[c];
+            }
+        }
+        faces_.push_back(cell);
+        face_[c] = static_cast<int>(faces_.size() - 1);
+        return face_[c];
+    }
+
+    Track FlipTrack(int c) {
+        Track t;
+        t.col = c % 6;
+        t.row = c / 6;
+        t.kind = "flip";
+        t.pictures = {&anim_[0], &anim_[1], &anim_[2], nullptr};
+        t.dueMs = {50, 100, 150, 150};
+        return t;
+    }
+    Track UnflipTrack(int c) {
+        Track t;
+        t.col = c % 6;
+        t.row = c / 6;
+        t.kind = "un-flip";
+        t.pictures = {&anim_[0], &anim_[1], &anim_[2], &back_};
+        t.dueMs = {100, 150, 200, 200};
+        return t;
+    }
+
+    Clock::time_point Click(int x, int y) {
+        Display* dpy = desktop_.display();
+        XTestFakeMotionEvent(dpy, -1, x, y, CurrentTime);
+        XSync(dpy, False);
+        const auto t0 = Clock::now();
+        XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+        XSync(dpy, False);
+        XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+        XSync(dpy, False);
+        return t0;
+    }
+
+    e2e::Desktop& desktop_;
+    Watcher& watcher_;
+    Rect window_;
+    Image back_;
+    std::array<Image, 3> anim_;
+    std::array<Image, 5> vanish_;
+    std::array<bool, 30> present_{};
+    std::array<int, 30> face_{};
+    std::vector<Image> faces_;
+    int blockedA_ = -1, blockedB_ = -1;
+};
+
+// ---- report ---------------------------------------------------------------------------
+
+std::string Fixed(double v, int digits = 1) {
+    if (std::isnan(v)) {
+        return "-";
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", digits, v);
+    return buf;
+}
+
+int Main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
+        if (a == "--duplora") {
+            o.duplora = value();
+        } else if (a == "--minimal") {
+            o.minimal = value();
+        } else if (a == "--assets") {
+            o.assets = value();
+        } else if (a == "--rounds") {
+            o.rounds = std::stoi(value());
+        } else if (a == "--frames") {
+            o.flips = std::stoi(value());
+            o.unflips = o.vanishes = std::max(1, o.flips * 3 / 10);
+        } else if (a == "--idle") {
+            o.idleSeconds = std::stoi(value());
+        } else {
+            std::fprintf(stderr,
+                         "usage: %s --duplora PROGRAM --minimal PROGRAM --assets DIR "
+                         "[--rounds N] [--frames FLIPS] [--idle SECONDS]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    if (o.duplora.empty() || o.minimal.empty() || o.assets.empty()) {
+        std::fprintf(stderr, "--duplora, --minimal and --assets are needed\n");
+        return 2;
+    }
+
+    e2e::Desktop::Options desk;
+    desk.windowManager = false;
+    desk.trayHost = false;
+    e2e::Desktop desktop(desk);
+    Watcher watcher(desktop);
+    const Image back = LoadAsset(o.assets, "ficha.bmp");
+
+    std::vector<Program> programs = {
+        {"Duplora", {o.duplora}, true, {}, {}, {}, {}, 0},
+        {"lmemory", {"lmemory"}, false, {}, {}, {}, {}, 0},
+        {"minimal Qt 6 window", {o.minimal}, false, {}, {}, {}, {}, 0},
+        {"xlogo", {"xlogo"}, false, {}, {}, {}, {}, 0},
+    };
+    // One warm-up start of each fills the page cache and font caches.
+    for (auto& p : programs) {
+        Program scratch = p;
+        StartOnce(desktop, watcher, scratch, back, false, nullptr);
+    }
+    for (int r = 0; r < o.rounds; ++r) {
+        for (auto& p : programs) {
+            StartOnce(desktop, watcher, p, back, false, nullptr);
+        }
+    }
+
+    // Frames and idle on one more start of Duplora.
+    FrameStats frames;
+    CpuSample idleBefore, idleAfter;
+    double idleSeconds = 0;
+    {
+        Program p = programs[0];
+        pid_t pid = 0;
+        StartOnce(desktop, watcher, p, back, true, &pid);
+        if (pid > 0) {
+            Player player(desktop, watcher, o.assets);
+            player.Play(o.flips, o.unflips, o.vanishes, frames);
+            // Idle: the pointer away from the window, only the banner turning.
+            XTestFakeMotionEvent(desktop.display(), -1, 1000, 750, CurrentTime);
+            XSync(desktop.display(), False);
+            watcher.Run(Clock::now() + std::chrono::seconds(1), [] { return false; });
+            idleBefore = SampleCpu(pid);
+            const auto t = Clock::now();
+            watcher.Run(t + std::chrono::seconds(o.idleSeconds), [] { return false; });
+            idleAfter = SampleCpu(pid);
+            idleSeconds = MsSince(t, Clock::now()) / 1000;
+            Stop(pid);
+        }
+    }
+
+    // ---- the report ----
+    const double dStart = Median(programs[0].startMs);
+    const double dRss = Median(programs[0].rssKb);
+    std::printf("## Start-up and memory\n\n");
+    std::printf("%d interleaved rounds after one warm-up round; medians. Start-up: process "
+                "start to the first paint (Duplora: the first damage report after which the "
+                "screen shows the 30 coin backs of the first deal; references: the first damage "
+                "report on their top-level window after it is mapped). Memory: VmRSS two "
+                "seconds after start.\n\n",
+                o.rounds);
+    std::printf("| program | start-up (ms) | Duplora / this | window mapped (ms) | first damage "
+                "(ms) | resident memory (MB) | Duplora / this | failed starts |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
+    for (const auto& p : programs) {
+        const double s = Median(p.startMs);
+        const double m = Median(p.rssKb);
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %d |\n", p.name.c_str(),
+                    Fixed(s).c_str(), p.isDuplora ? "" : Fixed(dStart / s, 2).c_str(),
+                    Fixed(Median(p.mapMs)).c_str(), Fixed(Median(p.firstDamageMs)).c_str(),
+                    Fixed(m / 1024).c_str(), p.isDuplora ? "" : Fixed(dRss / m, 2).c_str(),
+                    p.failures);
+    }
+    std::printf("\nEvery start-up (ms):\n\n");
+    for (const auto& p : programs) {
+        std::printf("- %s:", p.name.c_str());
+        for (double v : p.startMs) {
+            std::printf(" %s", Fixed(v).c_str());
+        }
+        std::printf("\n");
+    }
+
+    std::printf("\n## Frame timing\n\n");
+    std::printf("When each animation frame reaches the screen after the click that starts it, "
+                "minus its design time (flip: 50, 100, 150 ms and the face at 150; un-flip: "
+                "100, 150, 200 and the back at 200; vanish: 200 to 400 ms). A frame covered "
+                "before the screen was read counts when the frame covering it shows.\n\n");
+    std::printf("| animation | measured | frames | median deviation (ms) | worst deviation "
+                "(ms) |\n|---|---|---|---|---|\n");
+    for (const char* kind : {"flip", "un-flip", "vanish", "all"}) {
+        const auto& d = frames.deviations[kind];
+        double worst = 0;
+        for (double v : d) {
+            worst = std::max(worst, std::fabs(v));
+        }
+        const std::string n =
+            std::string(kind) == "all" ? "" : std::to_string(frames.counts[kind]);
+        std::printf("| %s | %s | %zu | %s | %s |\n", kind, n.c_str(), d.size(),
+                    Fixed(Median(d)).c_str(), Fixed(worst).c_str());
+    }
+    std::printf("\nAnimations whose frames did not all show within 1.5 s: %d.\n", frames.missed);
+
+    std::printf("\n## Idle\n\n");
+    const double cpuMs = (idleAfter.cpuNs - idleBefore.cpuNs) / 1e6;
+    const double perMin = 60.0 / std::max(idleSeconds, 1e-9);
+    std::printf("Window idle, banner turning, pointer away, %.0f s (the banner steps about 19 "
+                "times a minute). CPU time from /proc/<pid>/task/*/schedstat, wake-ups are "
+                "voluntary plus involuntary context switches of all threads.\n\n",
+                idleSeconds);
+    std::printf("| CPU time (ms/min) | share of one core | wake-ups per minute |\n|---|---|---|\n");
+    std::printf("| %s | %s %% | %s |\n\n", Fixed(cpuMs * perMin, 2).c_str(),
+                Fixed(cpuMs / (idleSeconds * 1000) * 100, 4).c_str(),
+                Fixed((idleAfter.wakeups - idleBefore.wakeups) * perMin, 0).c_str());
+    std::printf("| thread | CPU (ms/min) | wake-ups per minute |\n|---|---|---|\n");
+    for (const auto& [name, after] : idleAfter.threads) {
+        auto before = idleBefore.threads[name];
+        std::printf("| %s | %s | %s |\n", name.c_str(),
+                    Fixed((after.first - before.first) / 1e6 * perMin, 2).c_str(),
+                    Fixed((after.second - before.second) * perMin, 0).c_str());
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_desktop: %s\n", e.what());
+        return 1;
+    }
+}

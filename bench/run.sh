@@ -1,0 +1,74 @@
+#!/bin/sh
+# Duplora's benchmark: start-up, memory, frame timing and idle cost against
+# reference programs (lmemory, a minimal Qt 6 window, xlogo) on one private
+# Xvfb, then the in-process micro-benchmarks. Writes bench/RESULTS.md.
+#   sh bench/run.sh           the full run (a few minutes)
+#   sh bench/run.sh --quick   fewer rounds, frames and idle seconds
+set -eu
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${DUPLORA_BUILD_DIR:-$top/build}
+command="sh bench/run.sh $*"
+
+rounds=5 frames=100 idle=60 min_time=0.5s
+case "${1:-}" in
+--quick) rounds=3 frames=20 idle=10 min_time=0.1s ;;
+"") ;;
+*) echo "usage: sh bench/run.sh [--quick]" >&2; exit 2 ;;
+esac
+
+# The reference programs and what the build needs.
+packages="lmemory x11-apps xvfb libbenchmark-dev libxtst-dev libxdamage-dev"
+missing=""
+for p in $packages; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+if [ -n "$missing" ]; then
+    echo "Installing:$missing"
+    sudo=""
+    if [ "$(id -u)" != 0 ]; then sudo=sudo; fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+fi
+# lmemory lives in /usr/games.
+PATH=$PATH:/usr/games
+export PATH
+
+if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" -j "$(nproc)" --target duplora bench_desktop minimal_qt bench_draw
+
+out=$top/bench/RESULTS.md
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+echo "Desktop measurements ($rounds rounds, $frames flips, $idle s idle)..."
+"$build/bench/bench_desktop" --duplora "$build/duplora" --minimal "$build/bench/minimal_qt" \
+    --assets "$top/assets" --rounds "$rounds" --frames "$frames" --idle "$idle" >"$tmp/desktop.md"
+echo "Micro-benchmarks..."
+"$build/bench/bench_draw" --benchmark_min_time="$min_time" 2>/dev/null >"$tmp/micro.txt"
+
+cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
+{
+    echo "# Benchmark results"
+    echo
+    echo "Written by \`$command\` on $(date -u '+%Y-%m-%d %H:%M UTC')."
+    echo
+    echo "- Machine: $cpu, $(nproc) cores, $(awk '/MemTotal/ {printf "%.1f GB", $2 / 1048576}' /proc/meminfo), load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
+    echo "- System: $(. /etc/os-release && echo "$PRETTY_NAME"), kernel $(uname -r), Qt $(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo '?'), lmemory $(dpkg-query -W -f='${Version}' lmemory), x11-apps $(dpkg-query -W -f='${Version}' x11-apps)"
+    echo "- Duplora: commit $(git -C "$top" rev-parse --short HEAD 2>/dev/null || echo '?')$(git -C "$top" diff --quiet HEAD 2>/dev/null || echo ' with local changes'), $(grep -m1 CMAKE_BUILD_TYPE: "$build/CMakeCache.txt" | cut -d= -f2) build"
+    echo
+    cat "$tmp/desktop.md"
+    echo
+    echo "## Micro-benchmarks"
+    echo
+    echo "On the real Qt backend (offscreen platform): \`Draw\` is one 35 x 35 copy onto the board with its repaint, \`NewGame\` a whole deal (30 repaints). allocs/op counts calls of operator new."
+    echo
+    echo '```'
+    cat "$tmp/micro.txt"
+    echo '```'
+} >"$out"
+echo "Wrote $out"
