@@ -60,10 +60,22 @@ extern "C" void EmitMessage(j_common_ptr cinfo, int level) {
     }
 }
 
+// Called by libjpeg as it reads the input of a multi-scan picture. A picture
+// of too many scans ends as an error does.
+extern "C" void ProgressMonitor(j_common_ptr cinfo) {
+    const auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (dinfo->input_scan_number > kMaxJpegScans) {
+        ErrorManager* manager = Manager(cinfo);
+        std::snprintf(manager->error, sizeof manager->error, "more than %d scans", kMaxJpegScans);
+        std::longjmp(manager->jump, 1);
+    }
+}
+
 // Everything libjpeg needs for one picture; trivially destructible.
 struct Decoder {
     jpeg_decompress_struct cinfo;
     ErrorManager errors;
+    jpeg_progress_mgr progress;
     bool created;
 };
 
@@ -73,6 +85,7 @@ void InitDecoder(Decoder& d) {
     d.errors.pub.error_exit = ErrorExit;
     d.errors.pub.output_message = OutputMessage;
     d.errors.pub.emit_message = EmitMessage;
+    d.progress.progress_monitor = ProgressMonitor;
 }
 
 // Reads the header from memory. False when libjpeg gave up.
@@ -82,6 +95,8 @@ bool ReadHeader(Decoder& d, const std::uint8_t* data, std::size_t size) {
     }
     jpeg_create_decompress(&d.cinfo);
     d.created = true;
+    d.cinfo.progress = &d.progress; // after the creation, which clears the rest
+
     jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&d.cinfo, TRUE);
     return true;

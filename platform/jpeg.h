@@ -18,6 +18,11 @@ enum class JpegStatus {
     Unsupported, // not three-component colour (grayscale, CMYK ...), or too large
 };
 
+// A progressive picture is assembled scan by scan over the whole picture; the
+// program's own have about ten. More scans than this are refused as Corrupt
+// before they are decoded, so no file keeps the decoder busy for long.
+inline constexpr int kMaxJpegScans = 100;
+
 struct JpegImage {
     JpegStatus status = JpegStatus::Empty;
     int width = 0;

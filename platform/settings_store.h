@@ -2,6 +2,12 @@
 // "Veltrano", application "Duplora", in its native form (on Linux the file
 // $XDG_CONFIG_HOME/Veltrano/Duplora.conf, on Windows the registry key
 // HKEY_CURRENT_USER\Software\Veltrano\Duplora). No Qt type in this header.
+//
+// On Linux copies of the program save in turn (an flock on the settings
+// folder, dropped by the kernel however its holder ends). Holding its turn, a
+// save removes the lock files and temporary files that killed saves left and
+// that no live process holds, so QSettings never waits on a stale lock. It
+// waits half a second at most for another process, then reports the failure.
 #pragma once
 
 #include "settings/settings.h"

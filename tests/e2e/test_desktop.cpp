@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -192,6 +193,32 @@ TEST(Settings, CloseFromTheMenuStoresNothing) {
     Game third(desk, "duplora-3");
     ASSERT_TRUE(third.Start());
     EXPECT_EQ(third.MainRect(), (Rect{kLeft + 15, kTop, kWidth, kHeight}));
+}
+
+// A save killed after making its lock file and before writing its process
+// number into it leaves the lock empty. The next EXIT takes it for stale at
+// once: the seven values are stored and the program ends promptly, where it
+// used to sit without a repaint until the lock was half a minute old.
+TEST(Settings, ExitPastAnEmptyLockLeftByAKilledSaveStoresAndEndsPromptly) {
+    Desktop desk;
+    Game game(desk);
+    ASSERT_TRUE(game.Start());
+    const std::string lock = game.StorePath() + ".lock";
+    std::ofstream{lock}.close();
+    ASSERT_TRUE(DragBy(desk, game, 1, 0));
+    const auto clicked = std::chrono::steady_clock::now();
+    game.Click(kExitZone.cx(), kExitZone.cy());
+    ASSERT_TRUE(EndedCleanly(game.WaitExit(60s)));
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - clicked;
+    EXPECT_LT(took.count(), 3.0) << "seconds from EXIT to the end of the program";
+
+    const std::map<std::string, long> expected = {
+        {"App Left", kLeft + 15}, {"App Top", kTop}, {"Always On Top", 1},
+        {"Icon On Tray", 1},      {"Sound", 1},      {"Theme Default", 1},
+        {"Theme Colors", 0}};
+    EXPECT_EQ(game.ReadStore(), expected) << FileText(game.StorePath());
+    std::ifstream left(lock);
+    EXPECT_FALSE(left.good()) << "the lock file is still there";
 }
 
 TEST_F(GameTest, MinimizeHidesTheWindowAndAClickOnTheIconBringsItBack) {

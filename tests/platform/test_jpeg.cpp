@@ -44,7 +44,21 @@ std::uint8_t Sample(int x, int y, int w, int h, int channel) {
     }
 }
 
-Bytes Encode(int w, int h, J_COLOR_SPACE space, int components, bool progressive) {
+// A progressive scan script for three components: the DC coefficients in one
+// scan, then each component's AC coefficients in bands of `band`.
+std::vector<jpeg_scan_info> BandScript(int band) {
+    std::vector<jpeg_scan_info> script;
+    script.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
+    for (int c = 0; c < 3; ++c) {
+        for (int k = 1; k <= 63; k += band) {
+            script.push_back({1, {c, 0, 0, 0}, k, std::min(63, k + band - 1), 0, 0});
+        }
+    }
+    return script;
+}
+
+Bytes Encode(int w, int h, J_COLOR_SPACE space, int components, bool progressive,
+             const std::vector<jpeg_scan_info>* script = nullptr) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
     cinfo.err = jpeg_std_error(&errors);
@@ -60,6 +74,10 @@ Bytes Encode(int w, int h, J_COLOR_SPACE space, int components, bool progressive
     jpeg_set_quality(&cinfo, 95, TRUE);
     if (progressive) {
         jpeg_simple_progression(&cinfo);
+    }
+    if (script) {
+        cinfo.scan_info = script->data();
+        cinfo.num_scans = static_cast<int>(script->size());
     }
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<JSAMPLE> row(static_cast<std::size_t>(w) * components);
@@ -218,6 +236,33 @@ TEST(Jpeg, CutBaselinePictureKeepsTheRowsBeforeTheCut) {
     EXPECT_GE(image.warnings, 1);
     // Half the bytes hold well over the first quarter of the rows.
     EXPECT_LE(MaxError(image, image.height / 4), 24);
+}
+
+// A progressive picture may hold many scans, each over the whole picture; past
+// kMaxJpegScans it is refused before the pixels are decoded.
+TEST(Jpeg, ProgressivePictureOfTooManyScansIsRefused) {
+    const struct {
+        int band;
+        std::size_t scans;
+        JpegStatus expected;
+    } cases[] = {
+        {2, 97, JpegStatus::Ok},
+        {1, 190, JpegStatus::Corrupt},
+    };
+    static_assert(97 <= kMaxJpegScans && 190 > kMaxJpegScans);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scans);
+        const auto script = BandScript(c.band);
+        ASSERT_EQ(script.size(), c.scans);
+        const JpegImage image = Decode(Encode(64, 48, JCS_RGB, 3, false, &script));
+        EXPECT_EQ(image.status, c.expected) << image.message;
+        if (c.expected == JpegStatus::Ok) {
+            EXPECT_LE(MaxError(image, image.height), 24);
+        } else {
+            EXPECT_TRUE(image.rgb.empty());
+            EXPECT_EQ(image.message, "more than 100 scans");
+        }
+    }
 }
 
 TEST(Jpeg, NoPointerMeansEmpty) {

@@ -5,6 +5,8 @@
 #include "settings/settings.h"
 #include "tests/settings/fake_target.h"
 
+#include <QCoreApplication>
+#include <QLockFile>
 #include <QSettings>
 #include <QStringList>
 
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -53,6 +56,43 @@ struct RemoveConfigHome {
 const char* const kNames[] = {kAppLeft, kAppTop,       kAlwaysOnTop, kIconOnTray,
                               kSound,   kThemeDefault, kThemeColors};
 
+const std::vector<std::string> kFailure = {"message Error reading / writing on Windows Registry",
+                                           "terminate"};
+
+// Far beyond what a save takes, far below the half minute a stale lock used
+// to freeze the window for.
+constexpr auto kPromptly = std::chrono::seconds(2);
+
+// Saves values derived from a growing counter until the process is killed;
+// ends with status 3 if a save fails.
+[[noreturn]] void SaveUntilKilled() {
+    QSettingsStore store;
+    FakeTarget target;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int i = 1; std::chrono::steady_clock::now() < end; ++i) {
+        // Values of different lengths, all derived from i.
+        target.left = i * 7919;
+        target.top = -target.left;
+        target.always = i % 2 == 0;
+        target.sound = i % 3 == 0;
+        target.rdDefault = i % 2 == 1;
+        target.rdColors = !target.rdDefault;
+        SaveSettings(store, target);
+        if (!target.events.empty()) {
+            _exit(3);
+        }
+    }
+    _exit(0);
+}
+
+// The seconds a save takes.
+std::chrono::duration<double> TimedSave(FakeTarget& target) {
+    QSettingsStore store;
+    const auto start = std::chrono::steady_clock::now();
+    SaveSettings(store, target);
+    return std::chrono::steady_clock::now() - start;
+}
+
 class SettingsStoreTest : public testing::Test {
   protected:
     fs::path folder = kConfigHome / "Veltrano";
@@ -71,6 +111,15 @@ class SettingsStoreTest : public testing::Test {
         ++written;
         fs::last_write_time(file,
                             fs::file_time_type::clock::now() - std::chrono::hours(24 * written));
+    }
+
+    // The names in the settings folder.
+    std::set<std::string> FolderNames() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
     }
 
     // The seven values as a fresh reader of the file sees them; nullopt where a
@@ -249,23 +298,7 @@ TEST_F(SettingsStoreTest, KilledWhileSavingLeavesAWholeFile) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            QSettingsStore store;
-            FakeTarget target;
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            for (int i = 1; std::chrono::steady_clock::now() < end; ++i) {
-                // Values of different lengths, all derived from i.
-                target.left = i * 7919;
-                target.top = -target.left;
-                target.always = i % 2 == 0;
-                target.sound = i % 3 == 0;
-                target.rdDefault = i % 2 == 1;
-                target.rdColors = !target.rdDefault;
-                SaveSettings(store, target);
-                if (!target.events.empty()) {
-                    _exit(3);
-                }
-            }
-            _exit(0);
+            SaveUntilKilled();
         }
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
         kill(child, SIGKILL);
@@ -287,6 +320,220 @@ TEST_F(SettingsStoreTest, KilledWhileSavingLeavesAWholeFile) {
             EXPECT_EQ(*values[5], i % 2 == 1 ? 1 : 0);
             EXPECT_EQ(*values[6], i % 2 == 1 ? 0 : 1);
         }
+    }
+}
+
+// A process that has ended and been reaped: its number names no one.
+pid_t DeadProcess() {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+std::string HostName() {
+    char name[256] = {};
+    gethostname(name, sizeof name - 1);
+    return name;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// What killed saves leave beside the file, all made just now: a lock that no
+// process holds is stale at once whatever its age and contents, and the save
+// removes it with the lock's companions and a save's temporary file. Files of
+// other names are left alone. A folder in place of the lock is nothing a save
+// makes: it is reported at once and left.
+TEST_F(SettingsStoreTest, LeftoverLocksNeitherStopTheSaveNorOutliveIt) {
+    const std::string app = QCoreApplication::applicationName().toStdString();
+    const struct {
+        const char* what;
+        std::string lock; // contents of the lock file, or "<unreadable>" or "<folder>"
+        bool saved;
+    } cases[] = {
+        {"empty", "", true},
+        {"dead process", std::to_string(DeadProcess()) + "\n" + app + "\n" + HostName() + "\n",
+         true},
+        {"live process that does not hold it",
+         std::to_string(getpid()) + "\n" + app + "\n" + HostName() + "\n", true},
+        {"random bytes", std::string("\x7f\x01\xff\n\n", 5), true},
+        {"unreadable", "<unreadable>", true},
+        {"folder", "<folder>", false},
+    };
+    const fs::path lock = file.string() + ".lock";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        FakeTarget target;
+        target.left = 1;
+        TimedSave(target);
+        if (c.lock == "<folder>") {
+            fs::create_directories(lock / "inside");
+        } else if (c.lock == "<unreadable>") {
+            // Readable all the same when the tests run as root.
+            WriteFile(lock, "1\n");
+            fs::permissions(lock, fs::perms::none);
+        } else {
+            WriteFile(lock, c.lock);
+        }
+        WriteFile(lock.string() + ".rmlock", "");
+        WriteFile(lock.string() + ".rmlock.rmlock", "");
+        WriteFile(file.string() + ".AbCdEf", "[General]\nApp%20Le");
+        WriteFile(file.string() + ".bak", "kept");
+        WriteFile(lock.string() + ".txt", "kept");
+
+        target.left = 2;
+        EXPECT_LT(TimedSave(target), kPromptly);
+        if (c.saved) {
+            EXPECT_TRUE(target.events.empty());
+            EXPECT_EQ(ReadFile(file)[0], 2);
+            EXPECT_EQ(FolderNames(), (std::set<std::string>{"Duplora.conf", "Duplora.conf.bak",
+                                                            "Duplora.conf.lock.txt"}));
+        } else {
+            EXPECT_EQ(target.events, kFailure);
+            EXPECT_EQ(ReadFile(file)[0], 1);
+            EXPECT_TRUE(fs::is_directory(lock / "inside"));
+        }
+    }
+}
+
+// Another process holding the lock while it writes: the save waits for it a
+// little and writes once it is released, without taking the lock from it; a
+// lock that stays held is honoured and the failure reported, soon.
+TEST_F(SettingsStoreTest, LockHeldByALiveProcessIsWaitedForBriefly) {
+    const fs::path lock = file.string() + ".lock";
+    for (bool releases : {true, false}) {
+        SCOPED_TRACE(releases ? "released after 150 ms" : "kept");
+        fs::remove_all(folder);
+        FakeTarget target;
+        target.left = 1;
+        TimedSave(target);
+
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t holder = fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            QLockFile held(QString::fromStdString(lock.string()));
+            if (!held.tryLock(0)) {
+                _exit(2);
+            }
+            struct stat mine {};
+            stat(lock.c_str(), &mine);
+            const char byte = 1;
+            if (write(ready[1], &byte, 1) != 1) {
+                _exit(2);
+            }
+            if (!releases) {
+                for (;;) {
+                    pause();
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            // The lock must still be ours when we let it go.
+            struct stat now {};
+            const bool kept = stat(lock.c_str(), &now) == 0 && now.st_ino == mine.st_ino;
+            held.unlock();
+            _exit(kept ? 0 : 1);
+        }
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+
+        target.left = 2;
+        EXPECT_LT(TimedSave(target), kPromptly);
+        if (releases) {
+            EXPECT_TRUE(target.events.empty());
+            EXPECT_EQ(ReadFile(file)[0], 2);
+        } else {
+            EXPECT_EQ(target.events, kFailure);
+            EXPECT_EQ(ReadFile(file)[0], 1);
+            EXPECT_TRUE(fs::exists(lock));
+            kill(holder, SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(holder, &status, 0), holder);
+        if (releases) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "the lock was taken from its holder (status " << status << ")";
+        }
+        // The next save, with the holder gone, finds nothing in its way.
+        target.events.clear();
+        target.left = 3;
+        EXPECT_LT(TimedSave(target), kPromptly);
+        EXPECT_TRUE(target.events.empty());
+        EXPECT_EQ(FolderNames(), std::set<std::string>{"Duplora.conf"});
+    }
+}
+
+// Two copies pressing EXIT at the same moment, 20 times: they take turns,
+// both saves succeed, and the file holds one whole set of values.
+TEST_F(SettingsStoreTest, TwoCopiesSavingTogetherBothSucceed) {
+    for (int round = 1; round <= 20; ++round) {
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        pid_t copies[2];
+        for (int k = 0; k < 2; ++k) {
+            copies[k] = fork();
+            ASSERT_GE(copies[k], 0);
+            if (copies[k] == 0) {
+                close(go[1]);
+                char byte;
+                (void)!read(go[0], &byte, 1); // returns when the parent closes its end
+                QSettingsStore store;
+                FakeTarget target;
+                target.left = (k + 1) * 1000 + round;
+                target.top = -target.left;
+                target.sound = k == 0;
+                SaveSettings(store, target);
+                _exit(target.events.empty() ? 0 : 3);
+            }
+        }
+        close(go[0]);
+        close(go[1]);
+        for (pid_t copy : copies) {
+            int status = 0;
+            ASSERT_EQ(waitpid(copy, &status, 0), copy);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "round " << round << ", status " << status;
+        }
+        const auto values = ReadFile(file);
+        ASSERT_TRUE(values[0] && values[1] && values[4]);
+        const int k = *values[0] / 1000 - 1;
+        ASSERT_TRUE((k == 0 || k == 1) && *values[0] % 1000 == round) << *values[0];
+        EXPECT_EQ(*values[1], -*values[0]);
+        EXPECT_EQ(*values[4], k == 0 ? 1 : 0);
+        EXPECT_EQ(FolderNames(), std::set<std::string>{"Duplora.conf"});
+    }
+}
+
+// Saves killed at random moments, 40 times: whatever each one leaves behind,
+// the next save is prompt and leaves the settings file alone in the folder.
+TEST_F(SettingsStoreTest, KilledSavesLeaveNothingForTheNextSave) {
+    std::mt19937 random(7);
+    for (int round = 1; round <= 40; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SaveUntilKilled();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped on its own";
+
+        FakeTarget target;
+        target.left = round;
+        ASSERT_LT(TimedSave(target), kPromptly) << "round " << round;
+        ASSERT_TRUE(target.events.empty()) << "round " << round;
+        ASSERT_EQ(FolderNames(), std::set<std::string>{"Duplora.conf"}) << "round " << round;
+        ASSERT_EQ(ReadFile(file)[0], round);
     }
 }
 
