@@ -485,6 +485,8 @@ TApplication::TApplication(int& argc, char** argv) : d_(std::make_unique<Impl>()
     }
     // The program ends by Terminate only, never because a window was closed.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The desktop matches the windows with the installed desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(DUPLORA_APP_ID));
     RegisterFontSubstitutions();
     QIcon icon;
     for (const char* name : {"duplora-48.png", "duplora-64.png", "duplora-128.png",

@@ -83,16 +83,6 @@ std::vector<Labelled> readIcons(const Bytes& bytes, const QString& file,
     return out;
 }
 
-const char* kDesktopEntry = "[Desktop Entry]\n"
-                            "Type=Application\n"
-                            "Name=Duplora\n"
-                            "GenericName=Pair-matching game\n"
-                            "Comment=Turn the coins and find the pairs\n"
-                            "Exec=duplora\n"
-                            "Icon=duplora\n"
-                            "Terminal=false\n"
-                            "Categories=Game;CardGame;\n";
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -154,19 +144,19 @@ int main(int argc, char** argv) {
     for (Labelled& l : readIcons(appBytes, QStringLiteral("app"), appIcon)) {
         sheet.icons.push_back(std::move(l));
     }
-    for (int size : {48, 64, 128, 256}) {
+    for (int size : {16, 32, 48, 64, 128, 256}) {
         const QImage icon = drawIcon(size);
         const std::string name = "duplora-" + std::to_string(size) + ".png";
         out.write(name, encodePng(icon));
-        sheet.pngs.push_back({QString::fromStdString(name), icon});
+        // The two small ones are on the sheet already, as pictures of duplora.ico.
+        if (size >= 48) {
+            sheet.pngs.push_back({QString::fromStdString(name), icon});
+        }
     }
 
     sheet.sound = synthesiseClink();
     sheet.sampleRate = kSampleRate;
     out.write("vira.wav", encodeWav(sheet.sound, kSampleRate));
-
-    const std::string desktop(kDesktopEntry);
-    out.write("duplora.desktop", Bytes(desktop.begin(), desktop.end()));
 
     out.write("contact-sheet.png", encodePng(drawContactSheet(sheet)));
     return out.failed() ? 1 : 0;
