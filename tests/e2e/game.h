@@ -71,8 +71,9 @@ class Game {
   public:
     explicit Game(Desktop& desk, std::string logName = "duplora");
 
-    // Starts the program and waits for its main window and the first deal.
-    testing::AssertionResult Start();
+    // Starts the program ("NAME=value" entries added to its environment) and waits
+    // for its main window and the first deal.
+    testing::AssertionResult Start(const std::vector<std::string>& extraEnv = {});
     pid_t pid() const { return pid_; }
     std::string Log() const { return desk_.ReadLog(logName_); }
 
