@@ -61,7 +61,12 @@ bool TTrayIcon::Modify(const std::string& iconAsset, const std::string& tip) {
         return false;
     }
     const QString path = ":/assets/" + QString::fromStdString(iconAsset);
-    const QIcon picture(path);
+    QIcon picture(path);
+    // The double-size art, for notification areas with two device pixels per pixel.
+    const QString doubled = path.left(path.lastIndexOf('.')) + "@2x.png";
+    if (QFile::exists(doubled)) {
+        picture.addFile(doubled);
+    }
     d_->icon->setToolTip(QString::fromStdString(tip));
     if (!QFile::exists(path) || picture.isNull()) {
         return false;

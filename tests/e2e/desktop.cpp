@@ -302,7 +302,7 @@ void Desktop::StartServer() {
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     pid_t server;
     try {
-        server = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+        server = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", options_.screen,
                         "-nolisten", "tcp", "-noreset", "+extension", "SHAPE", "+extension",
                         "DAMAGE", "+extension", "XTEST"},
                        "xvfb", {}, fds[1]);

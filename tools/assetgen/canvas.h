@@ -17,7 +17,20 @@ inline const QColor kGround(251, 235, 170);
 // Loads Liberation Sans (regular and bold) from its files; false if either is missing.
 bool loadFonts();
 
-// A transparent ARGB canvas of the given size.
+// Every picture is drawn at artScale() device pixels per pixel: 1 for the art the
+// game shows on ordinary screens, 2 for its double-size art. The sizes and
+// coordinates of the drawing code stay those of the single-size art.
+void setArtScale(int scale);
+int artScale();
+
+// An image of width x height pixels at the art scale: artScale() times as many
+// device pixels each way, painted in pixels of the single-size art.
+QImage newImage(int width, int height, QImage::Format format);
+
+// Sets one pixel of the single-size art: a square of artScale() device pixels.
+void setArtPixel(QImage& image, int x, int y, QRgb rgb);
+
+// A transparent ARGB canvas of the given size, at the art scale.
 QImage newCanvas(int width, int height);
 
 // Turns antialiasing and smooth transforms on.

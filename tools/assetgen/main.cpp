@@ -154,6 +154,30 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The double-size art for screens of twice the pixel density: the same drawings
+    // at two device pixels per pixel, in full colour (PNG) or as progressive JPEGs.
+    // Not on the contact sheet, which shows the single-size art.
+    setArtScale(2);
+    out.write("skin@2x.jpg", encodeProgressiveJpeg(drawSkin(), 93));
+    out.write("banner@2x.jpg", encodeProgressiveJpeg(drawBanner(), 93));
+    const auto cell2x = [&out](const std::string& name, const QImage& image) {
+        out.write(name + "@2x.png", encodePng(flatten(image, kGround)));
+    };
+    cell2x("ficha", drawCoinBack());
+    for (int i = 0; i < 4; ++i) {
+        cell2x("anim" + std::to_string(i), drawFlipFrame(i));
+    }
+    for (int i = 0; i < 5; ++i) {
+        cell2x("acertou" + std::to_string(i), drawVanishFrame(i));
+    }
+    for (int i = 0; i < kFaceCount; ++i) {
+        cell2x("tema" + std::to_string(100 + i), drawDefaultFace(i));
+        cell2x("tema" + std::to_string(200 + i), drawColorFace(i));
+    }
+    setArtScale(1);
+    // The notification-area icon: its own whole-pixel drawing at twice the size.
+    out.write("tray@2x.png", encodePng(drawIcon(40)));
+
     sheet.sound = synthesiseClink();
     sheet.sampleRate = kSampleRate;
     out.write("vira.wav", encodeWav(sheet.sound, kSampleRate));
