@@ -32,7 +32,10 @@ CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
     cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-2}" | tail -1
+# Only what is not a progress line: warnings, errors.
+cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-2}" >"$work/build.log" 2>&1 ||
+    { cat "$work/build.log"; fail "the package build failed"; }
+grep -v '^\[[0-9]*/[0-9]*\]' "$work/build.log" || true
 rm -f "$build"/duplora_*.deb
 (cd "$build" && cpack -G DEB | tail -1)
 set -- "$build"/duplora_*_*.deb
