@@ -518,9 +518,8 @@ void TCanvas::CopyFrom(const TBitmap& source, int width, int height, int x, int 
     if (QImage& doubled = bitmap_.impl().doubled; !doubled.isNull()) {
         // The source's double-size art, else its pixels doubled.
         const QImage& srcDoubled = source.impl().doubled;
-        const QImage bigBlock = srcDoubled.isNull()
-                                    ? block.scaled(2 * width, 2 * height)
-                                    : srcDoubled.copy(0, 0, 2 * width, 2 * height);
+        const QImage bigBlock = srcDoubled.isNull() ? block.scaled(2 * width, 2 * height)
+                                                    : srcDoubled.copy(0, 0, 2 * width, 2 * height);
         QPainter q(&doubled);
         q.setCompositionMode(QPainter::CompositionMode_Source);
         q.drawImage(QPoint(2 * x, 2 * y), bigBlock);
@@ -714,8 +713,8 @@ QImage DecodeDoubled(const std::string& assetName, const QSize& size) {
         return {};
     }
     const std::string suffix = assetName.substr(dot);
-    const std::string name =
-        assetName.substr(0, dot) + "@2x" + (suffix == ".jpg" || suffix == ".jpeg" ? suffix : ".png");
+    const std::string name = assetName.substr(0, dot) + "@2x" +
+                             (suffix == ".jpg" || suffix == ".jpeg" ? suffix : ".png");
     if (!QFile::exists(":/assets/" + Q(name))) {
         return {};
     }

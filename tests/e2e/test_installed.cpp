@@ -42,8 +42,8 @@ TEST(Installed, MapsItsWindowDealsAndFindsItsSound) {
     Desktop desk;
     Game game(desk);
     const std::string spyLog = desk.home() + "/sounds.txt";
-    ASSERT_TRUE(game.Start({std::string("LD_PRELOAD=") + DUPLORA_E2E_SOUND_SPY,
-                            "DUPLORA_SOUND_SPY_LOG=" + spyLog}));
+    ASSERT_TRUE(game.Start(
+        {std::string("LD_PRELOAD=") + DUPLORA_E2E_SOUND_SPY, "DUPLORA_SOUND_SPY_LOG=" + spyLog}));
     EXPECT_EQ(game.MainRect(), (Rect{kLeft, kTop, kWidth, kHeight}));
 
     // Each coin asks for the sound once it shows its face.

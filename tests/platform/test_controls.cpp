@@ -252,8 +252,9 @@ TEST_F(ShownForm, DoubleSizeArtIsKeptBesideThePicturesAndFollowsTheBoard) {
         TColor color;
     };
     const Point points[] = {
-        {6, 8, clWhite}, {7, 9, clWhite}, {8, 8, clGreen}, {9, 9, clGreen}, {10, 8, clWhite},
-        {200, 200, clNavy}, {203, 201, clNavy}, {204, 200, clWhite}, {200, 202, clWhite},
+        {6, 8, clWhite},    {7, 9, clWhite},     {8, 8, clGreen},
+        {9, 9, clGreen},    {10, 8, clWhite},    {200, 200, clNavy},
+        {203, 201, clNavy}, {204, 200, clWhite}, {200, 202, clWhite},
     };
     for (const Point& p : points) {
         EXPECT_EQ(FromQRgb(doubled.pixel(p.x, p.y)), p.color) << p.x << "," << p.y;

@@ -174,7 +174,8 @@ void drawHandle(QImage& image) {
     for (int x = left; x <= right; ++x) {
         const bool ridge = (x - left) % 3 == 2;
         const bool end = x == left || x == right;
-        setArtPixel(image, x, 8, (ridge || end ? QColor(176, 114, 20) : QColor(255, 224, 120)).rgb());
+        setArtPixel(image, x, 8,
+                    (ridge || end ? QColor(176, 114, 20) : QColor(255, 224, 120)).rgb());
         setArtPixel(image, x, 9, (ridge || end ? QColor(130, 78, 8) : QColor(226, 166, 46)).rgb());
     }
 }
