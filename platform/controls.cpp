@@ -22,6 +22,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -180,6 +181,24 @@ class PlainWidget : public QWidget, public ControlHost {
     void leaveEvent(QEvent*) override { ControlLeave(ctl); }
 };
 
+namespace {
+
+// A picture, unscaled from the corner in the window's pixels. Where a pixel has 1.5
+// device pixels or more, the double-size art is drawn when there is one; at a ratio
+// that is not a whole number the art is scaled smoothly, at a whole one pixel for pixel.
+void PaintPicture(QPainter& p, const TBitmap::Impl& picture, qreal ratio) {
+    const bool doubled = !picture.doubled.isNull() && ratio >= 1.5;
+    if (!doubled && ratio == 1.0) {
+        p.drawImage(0, 0, picture.image);
+        return;
+    }
+    p.setRenderHint(QPainter::SmoothPixmapTransform, ratio != std::round(ratio));
+    p.drawImage(QRectF(0, 0, picture.image.width(), picture.image.height()),
+                doubled ? picture.doubled : picture.image);
+}
+
+} // namespace
+
 void PlainWidget::paintEvent(QPaintEvent*) {
     if (!ctl) {
         return;
@@ -189,7 +208,7 @@ void PlainWidget::paintEvent(QPaintEvent*) {
     switch (c.kind) {
     case ControlKind::Image:
         if (c.picture) {
-            p.drawImage(0, 0, c.picture->impl().image); // unscaled, from the corner
+            PaintPicture(p, c.picture->impl(), devicePixelRatioF());
         }
         break;
     case ControlKind::Shape:
@@ -476,6 +495,11 @@ void TCanvas::FillRect(int left, int top, int right, int bottom) {
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.fillRect(r, ToQColor(brushColor));
     p.end();
+    if (QImage& doubled = bitmap_.impl().doubled; !doubled.isNull()) {
+        QPainter q(&doubled);
+        q.setCompositionMode(QPainter::CompositionMode_Source);
+        q.fillRect(QRect(r.topLeft() * 2, r.size() * 2), ToQColor(brushColor));
+    }
     bitmap_.impl().Changed(r);
 }
 
@@ -514,6 +538,18 @@ void TCanvas::CopyFrom(const TBitmap& source, int width, int height, int x, int 
                 std::memmove(to + row * img.bytesPerLine(), from + row * src.bytesPerLine(), bytes);
             }
         }
+    }
+    if (QImage& doubled = bitmap_.impl().doubled; !doubled.isNull()) {
+        // The source's double-size art, else its pixels doubled.
+        const QImage& srcDoubled = source.impl().doubled;
+        const QImage bigBlock =
+            srcDoubled.isNull()
+                ? src.copy(0, 0, area.width(), area.height()).scaled(2 * area.width(), 2 * area.height())
+                : srcDoubled.copy(2 * (area.x() - x), 2 * (area.y() - y), 2 * area.width(),
+                                  2 * area.height());
+        QPainter q(&doubled);
+        q.setCompositionMode(QPainter::CompositionMode_Source);
+        q.drawImage(QPoint(2 * area.x(), 2 * area.y()), bigBlock);
     }
     bitmap_.impl().Changed(area);
 }
@@ -704,11 +740,34 @@ QImage DecodePicture(const std::string& assetName) {
                                                      : QImage::Format_RGB32);
 }
 
+// The double-size art of a picture: "skin@2x.jpg" for "skin.jpg", "ficha@2x.png" for
+// "ficha.bmp". Null when there is none, or when it is not twice the size: the
+// picture is then enlarged where needed.
+QImage DecodeDoubled(const std::string& assetName, const QSize& size) {
+    const std::size_t dot = assetName.rfind('.');
+    if (dot == std::string::npos) {
+        return {};
+    }
+    const std::string suffix = assetName.substr(dot);
+    const std::string name = assetName.substr(0, dot) + "@2x" +
+                             (suffix == ".jpg" || suffix == ".jpeg" ? suffix : ".png");
+    if (!QFile::exists(":/assets/" + Q(name))) {
+        return {};
+    }
+    try {
+        QImage doubled = DecodePicture(name);
+        return doubled.size() == size * 2 ? doubled : QImage();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 } // namespace
 
 void TImage::LoadPicture(const std::string& assetName) {
     auto bitmap = std::make_unique<TBitmap>(0, 0);
     bitmap->impl().image = DecodePicture(assetName);
+    bitmap->impl().doubled = DecodeDoubled(assetName, bitmap->impl().image.size());
     bitmap->impl().owner = d_->widget;
     canvas_.reset();
     d_->picture = std::move(bitmap);
@@ -725,6 +784,10 @@ TCanvas& TImage::Canvas() {
     if (!d_->picture) {
         d_->picture = std::make_unique<TBitmap>(Width(), Height(), clWhite);
         d_->picture->impl().owner = d_->widget;
+        // Drawn on at both sizes, so double-size art stays sharp on it.
+        QImage& doubled = d_->picture->impl().doubled;
+        doubled = QImage(2 * Width(), 2 * Height(), QImage::Format_RGB32);
+        doubled.fill(Qt::white);
         canvas_.reset();
     }
     if (!canvas_) {

@@ -536,6 +536,8 @@ TApplication::TApplication(int& argc, char** argv) : d_(std::make_unique<Impl>()
     }
     // The program ends by Terminate only, never because a window was closed.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The desktop matches the windows with the installed desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(DUPLORA_APP_ID));
     RegisterFontSubstitutions();
     // The taskbar picture is not needed for the first board.
     AfterFirstActivation([] {

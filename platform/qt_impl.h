@@ -56,6 +56,9 @@ template <class F> void SafeCall(F&& f) {
 
 struct TBitmap::Impl {
     QImage image;
+    // The same picture at twice the size, for screens with two device pixels (or
+    // more) per pixel; null when there is none. Drawing changes both alike.
+    QImage doubled;
     QPointer<QWidget> owner; // the picture control that shows this bitmap
     void Changed(const QRect& area) {
         if (owner) {

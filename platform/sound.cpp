@@ -3,11 +3,13 @@
 // A request names a sound such as "vira.wav". libcanberra first looks the
 // event "vira" up in the user's sound theme and, when the theme has no such
 // event, opens the file given beside it; we hand it both, the file being the
-// first copy found in the current folder, the installed data folder or the
-// program's own folder. Playing happens on libcanberra's side: ca_context_play
-// returns once the sound has started. Every failure (no file, a broken file,
-// no sound device) is dropped: the game goes on without the sound. Without a
-// sound device the requests stop after the first.
+// first copy found in the current folder, the data folder of the program's own
+// installed tree (found from the program's folder, so a tree works wherever it
+// was unpacked), the data folder of the configured prefix or the program's own
+// folder. Playing happens on libcanberra's side: ca_context_play returns once
+// the sound has started. Every failure (no file, a broken file, no sound
+// device) is dropped: the game goes on without the sound. Without a sound
+// device the requests stop after the first.
 #include "platform/desktop.h"
 
 #include <canberra.h>
@@ -18,6 +20,9 @@
 
 #ifndef DUPLORA_DATADIR
 #define DUPLORA_DATADIR "/usr/local/share/duplora"
+#endif
+#ifndef DUPLORA_DATADIR_FROM_BINDIR
+#define DUPLORA_DATADIR_FROM_BINDIR "../share/duplora"
 #endif
 
 namespace duplora {
@@ -76,10 +81,12 @@ std::string SoundFilePath(const std::string& name) {
     if (given.is_absolute()) {
         return IsRegularFile(given) ? given.string() : std::string();
     }
+    const std::filesystem::path program = ProgramFolder();
     std::filesystem::path folders[] = {
         std::filesystem::current_path(error),
+        program.empty() ? program : program / DUPLORA_DATADIR_FROM_BINDIR,
         std::filesystem::path(DUPLORA_DATADIR),
-        ProgramFolder(),
+        program,
     };
     for (const std::filesystem::path& folder : folders) {
         if (folder.empty()) {

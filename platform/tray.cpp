@@ -24,6 +24,21 @@ struct TTrayIcon::Impl {
     std::shared_ptr<int> generation = std::make_shared<int>(0);
 };
 
+namespace {
+
+// The icon's picture with its double-size art, for notification areas with two
+// device pixels per pixel.
+QIcon TrayPicture(const QString& path) {
+    QIcon picture(path);
+    const QString doubled = path.left(path.lastIndexOf('.')) + "@2x.png";
+    if (!picture.isNull() && QFile::exists(doubled)) {
+        picture.addFile(doubled);
+    }
+    return picture;
+}
+
+} // namespace
+
 TTrayIcon::TTrayIcon() : d_(std::make_unique<Impl>()) {}
 
 TTrayIcon::~TTrayIcon() {
@@ -63,7 +78,7 @@ void TTrayIcon::Create() {
                      });
     d_->icon->setToolTip(d_->tip);
     if (!d_->picture.isEmpty()) {
-        d_->icon->setIcon(QIcon(d_->picture));
+        d_->icon->setIcon(TrayPicture(d_->picture));
         d_->icon->show();
     }
 }
@@ -98,7 +113,7 @@ bool TTrayIcon::Modify(const std::string& iconAsset, const std::string& tip) {
     }
     d_->picture = path;
     if (d_->icon) {
-        const QIcon picture(path);
+        const QIcon picture = TrayPicture(path);
         if (picture.isNull()) {
             return false;
         }

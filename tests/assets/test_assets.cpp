@@ -435,6 +435,31 @@ TEST(Resources, EveryPictureLoadsThroughQtAtItsSize) {
     EXPECT_EQ(QImageReader(QStringLiteral(":/assets/duplora.ico")).imageCount(), 6);
 }
 
+// The double-size art: every picture of the windows has a partner of twice its size,
+// the cells in full colour.
+TEST(Resources, EveryPictureHasItsDoubleSizeArt) {
+    std::vector<std::pair<std::string, std::string>> pairs = {
+        {"skin.jpg", "skin@2x.jpg"}, {"banner.jpg", "banner@2x.jpg"}, {"tray.ico", "tray@2x.png"}};
+    for (const std::string& cell : cellNames()) {
+        pairs.push_back({cell + ".bmp", cell + "@2x.png"});
+    }
+    for (const auto& [single, doubled] : pairs) {
+        const QImage one(QString::fromStdString(":/assets/" + single));
+        const QImage two(QString::fromStdString(":/assets/" + doubled));
+        ASSERT_FALSE(two.isNull()) << doubled;
+        EXPECT_EQ(two.size(), one.size() * 2) << doubled;
+    }
+    // Drawn again, not enlarged: a coin face has far more colours than its 15.
+    const QImage face(QStringLiteral(":/assets/tema107@2x.png"));
+    std::set<QRgb> colours;
+    for (int y = 0; y < face.height(); ++y) {
+        for (int x = 0; x < face.width(); ++x) {
+            colours.insert(face.pixel(x, y));
+        }
+    }
+    EXPECT_GT(colours.size(), 15u);
+}
+
 TEST(Resources, TheSoundIsAFileBesideTheProgram) {
     EXPECT_FALSE(QFile::exists(QStringLiteral(":/assets/vira.wav")));
     const fs::path copy = fs::path(DUPLORA_BUILD_DIR) / "vira.wav";

@@ -302,9 +302,9 @@ void Desktop::StartServer() {
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     pid_t server;
     try {
-        server = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                        "-nolisten", "tcp", "-noreset", "+extension", "SHAPE", "+extension",
-                        "DAMAGE", "+extension", "XTEST"},
+        server = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                        options_.screen, "-nolisten", "tcp", "-noreset", "+extension", "SHAPE",
+                        "+extension", "DAMAGE", "+extension", "XTEST"},
                        "xvfb", {}, fds[1]);
     } catch (...) {
         close(fds[0]);

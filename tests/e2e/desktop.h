@@ -86,6 +86,7 @@ class Desktop {
     struct Options {
         bool windowManager = true;
         bool trayHost = true;
+        std::string screen = "1024x768x24"; // Xvfb's screen: width x height x depth
     };
     Desktop();
     explicit Desktop(const Options& options);

@@ -76,12 +76,12 @@ std::string ProgramPath() {
 
 Game::Game(Desktop& desk, std::string logName) : desk_(desk), logName_(std::move(logName)) {}
 
-testing::AssertionResult Game::Start() {
+testing::AssertionResult Game::Start(const std::vector<std::string>& extraEnv) {
     std::string path = ProgramPath();
     if (!std::filesystem::exists(path)) {
         return testing::AssertionFailure() << "the program is not built: " << path;
     }
-    pid_ = desk_.Start({path}, logName_);
+    pid_ = desk_.Start({path}, logName_, extraEnv);
     main_ = 0;
     back_ = Image{};
     // A loaded machine (a debug or sanitizer build, many tests at once on few cores) may

@@ -71,10 +71,11 @@ class Game {
   public:
     explicit Game(Desktop& desk, std::string logName = "duplora");
 
-    // Starts the program and waits for its main window and the first deal. A failure
-    // says how long it waited, whether the program still runs (else its exit status or
-    // signal), its output so far and every window on the desktop.
-    testing::AssertionResult Start();
+    // Starts the program ("NAME=value" entries added to its environment) and waits
+    // for its main window and the first deal. A failure says how long it waited,
+    // whether the program still runs (else its exit status or signal), its output
+    // so far and every window on the desktop.
+    testing::AssertionResult Start(const std::vector<std::string>& extraEnv = {});
     static constexpr Ms kStartTimeout{60000};
     pid_t pid() const { return pid_; }
     std::string Log() const { return desk_.ReadLog(logName_); }

@@ -101,6 +101,34 @@ TEST_F(Sound, FileIsLookedUpInTheCurrentFolderThenBesideTheProgram) {
     EXPECT_EQ(SoundFilePath(programName), (folder_ / programName).string());
 }
 
+// An installed tree keeps the sound in its data folder, found from the program's
+// folder the same way as in the installed prefix, wherever the tree was unpacked.
+TEST_F(Sound, TheDataFolderBesideTheProgramComesBeforeTheProgramFolder) {
+    const fs::path programFolder = fs::read_symlink("/proc/self/exe").parent_path();
+    const fs::path data = (programFolder / DUPLORA_DATADIR_FROM_BINDIR).lexically_normal();
+    // Only what this test makes is removed again.
+    fs::path made = data;
+    while (!fs::exists(made.parent_path())) {
+        made = made.parent_path();
+    }
+    const bool existed = fs::exists(data);
+    fs::create_directories(data);
+    const std::string name = "duplora-data-" + std::to_string(getpid()) + ".wav";
+    WriteSilence(data / name);
+    EXPECT_EQ(SoundFilePath(name), (data / name).string());
+
+    std::ofstream(programFolder / name) << "x";
+    EXPECT_EQ(SoundFilePath(name), (data / name).string());
+    fs::remove(programFolder / name);
+    WriteSilence(folder_ / name);
+    EXPECT_EQ(SoundFilePath(name), (folder_ / name).string());
+
+    fs::remove(data / name);
+    if (!existed) {
+        fs::remove_all(made);
+    }
+}
+
 TEST_F(Sound, EveryRequestReturnsBeforeTheSoundCouldHaveEnded) {
     WriteSilence(folder_ / "tone.wav");
     std::ofstream(folder_ / "broken.wav") << "RIFF, but not a wave";

@@ -13,6 +13,7 @@ namespace {
 
 QString regularFamily;
 QString boldFamily;
+int scale = 1;
 
 QString addFont(const char* file) {
     const QString path = QStringLiteral(DUPLORA_ASSET_FONT_DIR "/") + QLatin1String(file);
@@ -32,8 +33,31 @@ bool loadFonts() {
     return !regularFamily.isEmpty() && !boldFamily.isEmpty();
 }
 
+void setArtScale(int s) {
+    scale = std::max(1, s);
+}
+
+int artScale() {
+    return scale;
+}
+
+QImage newImage(int width, int height, QImage::Format format) {
+    QImage image(width * scale, height * scale, format);
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
+void setArtPixel(QImage& image, int x, int y, QRgb rgb) {
+    const int s = static_cast<int>(image.devicePixelRatio());
+    for (int dy = 0; dy < s; ++dy) {
+        for (int dx = 0; dx < s; ++dx) {
+            image.setPixel(x * s + dx, y * s + dy, rgb);
+        }
+    }
+}
+
 QImage newCanvas(int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image = newImage(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
@@ -86,6 +110,16 @@ QImage straightAlpha(const QImage& image) {
             row[x] = qRgba(straight(qRed(in[x])), straight(qGreen(in[x])), straight(qBlue(in[x])), a);
         }
     }
+    return out;
+}
+
+QImage flatten(const QImage& image, const QColor& under) {
+    QImage out(image.size(), QImage::Format_RGB32);
+    out.setDevicePixelRatio(image.devicePixelRatio());
+    out.fill(under);
+    QPainter painter(&out);
+    painter.drawImage(0, 0, image);
+    painter.end();
     return out;
 }
 

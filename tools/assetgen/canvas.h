@@ -17,7 +17,20 @@ inline const QColor kGround(251, 235, 170);
 // Loads Liberation Sans (regular and bold) from its files; false if either is missing.
 bool loadFonts();
 
-// A transparent ARGB canvas of the given size.
+// Every picture is drawn at artScale() device pixels per pixel: 1 for the art the
+// game shows on ordinary screens, 2 for its double-size art. The sizes and
+// coordinates of the drawing code stay those of the single-size art.
+void setArtScale(int scale);
+int artScale();
+
+// An image of width x height pixels at the art scale: artScale() times as many
+// device pixels each way, painted in pixels of the single-size art.
+QImage newImage(int width, int height, QImage::Format format);
+
+// Sets one pixel of the single-size art: a square of artScale() device pixels.
+void setArtPixel(QImage& image, int x, int y, QRgb rgb);
+
+// A transparent ARGB canvas of the given size, at the art scale.
 QImage newCanvas(int width, int height);
 
 // Turns antialiasing and smooth transforms on.
@@ -31,6 +44,9 @@ QPainterPath textPath(const QString& text, double capHeight, bool bold);
 // Like textPath, centred in box (by the box's middle and the cap height); squeezed
 // sideways if it is wider than the box.
 QPainterPath textPathIn(const QString& text, const QRectF& box, double capHeight, bool bold);
+
+// Flattens a picture with alpha onto an opaque colour.
+QImage flatten(const QImage& image, const QColor& under);
 
 // The picture as straight (not premultiplied) ARGB, each colour channel c of a pixel with
 // alpha a taken back as round(c * 255 / a) in integers. Qt's own conversion divides with

@@ -30,7 +30,7 @@ const QColor kEngrave(160, 100, 12);
 const QColor kIvory(254, 249, 232);
 
 QImage groundCell() {
-    QImage image(kCell, kCell, QImage::Format_ARGB32_Premultiplied);
+    QImage image = newImage(kCell, kCell, QImage::Format_ARGB32_Premultiplied);
     image.fill(kGround);
     return image;
 }

@@ -83,16 +83,6 @@ std::vector<Labelled> readIcons(const Bytes& bytes, const QString& file,
     return out;
 }
 
-const char* kDesktopEntry = "[Desktop Entry]\n"
-                            "Type=Application\n"
-                            "Name=Duplora\n"
-                            "GenericName=Pair-matching game\n"
-                            "Comment=Turn the coins and find the pairs\n"
-                            "Exec=duplora\n"
-                            "Icon=duplora\n"
-                            "Terminal=false\n"
-                            "Categories=Game;CardGame;\n";
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -154,19 +144,43 @@ int main(int argc, char** argv) {
     for (Labelled& l : readIcons(appBytes, QStringLiteral("app"), appIcon)) {
         sheet.icons.push_back(std::move(l));
     }
-    for (int size : {48, 64, 128, 256}) {
+    for (int size : {16, 32, 48, 64, 128, 256}) {
         const QImage icon = drawIcon(size);
         const std::string name = "duplora-" + std::to_string(size) + ".png";
         out.write(name, encodePng(icon));
-        sheet.pngs.push_back({QString::fromStdString(name), icon});
+        // The two small ones are on the sheet already, as pictures of duplora.ico.
+        if (size >= 48) {
+            sheet.pngs.push_back({QString::fromStdString(name), icon});
+        }
     }
+
+    // The double-size art for screens of twice the pixel density: the same drawings
+    // at two device pixels per pixel, in full colour (PNG) or as progressive JPEGs.
+    // Not on the contact sheet, which shows the single-size art.
+    setArtScale(2);
+    out.write("skin@2x.jpg", encodeProgressiveJpeg(drawSkin(), 93));
+    out.write("banner@2x.jpg", encodeProgressiveJpeg(drawBanner(), 93));
+    const auto cell2x = [&out](const std::string& name, const QImage& image) {
+        out.write(name + "@2x.png", encodePng(flatten(image, kGround)));
+    };
+    cell2x("ficha", drawCoinBack());
+    for (int i = 0; i < 4; ++i) {
+        cell2x("anim" + std::to_string(i), drawFlipFrame(i));
+    }
+    for (int i = 0; i < 5; ++i) {
+        cell2x("acertou" + std::to_string(i), drawVanishFrame(i));
+    }
+    for (int i = 0; i < kFaceCount; ++i) {
+        cell2x("tema" + std::to_string(100 + i), drawDefaultFace(i));
+        cell2x("tema" + std::to_string(200 + i), drawColorFace(i));
+    }
+    setArtScale(1);
+    // The notification-area icon: its own whole-pixel drawing at twice the size.
+    out.write("tray@2x.png", encodePng(drawIcon(40)));
 
     sheet.sound = synthesiseClink();
     sheet.sampleRate = kSampleRate;
     out.write("vira.wav", encodeWav(sheet.sound, kSampleRate));
-
-    const std::string desktop(kDesktopEntry);
-    out.write("duplora.desktop", Bytes(desktop.begin(), desktop.end()));
 
     out.write("contact-sheet.png", encodePng(drawContactSheet(sheet)));
     return out.failed() ? 1 : 0;

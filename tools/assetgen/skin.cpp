@@ -174,14 +174,15 @@ void drawHandle(QImage& image) {
     const int left = kDragStrip.left();
     const int right = kDragStrip.right();
     for (int x = left - 1; x <= right + 1; ++x) {
-        image.setPixel(x, 7, QColor(58, 0, 0).rgb());
-        image.setPixel(x, 10, QColor(170, 58, 40).rgb());
+        setArtPixel(image, x, 7, QColor(58, 0, 0).rgb());
+        setArtPixel(image, x, 10, QColor(170, 58, 40).rgb());
     }
     for (int x = left; x <= right; ++x) {
         const bool ridge = (x - left) % 3 == 2;
         const bool end = x == left || x == right;
-        image.setPixel(x, 8, (ridge || end ? QColor(176, 114, 20) : QColor(255, 224, 120)).rgb());
-        image.setPixel(x, 9, (ridge || end ? QColor(130, 78, 8) : QColor(226, 166, 46)).rgb());
+        setArtPixel(image, x, 8,
+                    (ridge || end ? QColor(176, 114, 20) : QColor(255, 224, 120)).rgb());
+        setArtPixel(image, x, 9, (ridge || end ? QColor(130, 78, 8) : QColor(226, 166, 46)).rgb());
     }
 }
 
@@ -224,7 +225,7 @@ QPainterPath windowOutline() {
 }
 
 QImage drawSkin() {
-    QImage image(kSkinWidth, kSkinHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage image = newImage(kSkinWidth, kSkinHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(kOutside);
     QPainter p(&image);
     prepare(p);
@@ -285,7 +286,7 @@ QImage drawSkin() {
 }
 
 QImage drawBanner() {
-    QImage image(kBannerWidth, kBannerHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage image = newImage(kBannerWidth, kBannerHeight, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
     prepare(p);
     p.setPen(Qt::NoPen);

@@ -1,0 +1,138 @@
+// Screens of another pixel density (QT_SCALE_FACTOR). At two device pixels per
+// pixel the window is twice the size on the screen and its pictures come from the
+// double-size art: the coin backs and faces on the screen equal the art's pixels.
+// At 1.5 the art is scaled smoothly and the game still plays. Clicks stay in the
+// window's own pixels either way.
+#include "tests/e2e/game.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace e2e {
+namespace {
+
+// A picture of the double-size art as the screen shows it: 0xRRGGBB pixels.
+Image Art(const std::string& name) {
+    const QImage art = QImage(QString::fromStdString(std::string(DUPLORA_E2E_ASSETS) + "/" + name))
+                           .convertToFormat(QImage::Format_RGB32);
+    Image img;
+    img.width = art.width();
+    img.height = art.height();
+    for (int y = 0; y < art.height(); ++y) {
+        for (int x = 0; x < art.width(); ++x) {
+            img.pixels.push_back(art.pixel(x, y) & 0xFFFFFF);
+        }
+    }
+    return img;
+}
+
+class Scaled {
+  public:
+    Scaled(Desktop& desk, double scale) : desk_(desk), scale_(scale) {}
+
+    testing::AssertionResult Start() {
+        std::string factor = std::to_string(scale_);
+        factor.erase(factor.find_last_not_of('0') + 1);
+        if (factor.back() == '.') {
+            factor.pop_back();
+        }
+        pid_ = desk_.Start({ProgramPath()}, "duplora", {"QT_SCALE_FACTOR=" + factor});
+        auto w = desk_.WaitWindow(
+            [this](const WindowInfo& i) {
+                return i.pid == pid_ && i.name == "Duplora" && i.viewable &&
+                       i.rect.w == Px(kWidth) && i.rect.h == Px(kHeight);
+            },
+            20s);
+        if (!w) {
+            return testing::AssertionFailure()
+                   << "no main window of " << Px(kWidth) << " x " << Px(kHeight) << "; output:\n"
+                   << desk_.ReadLog("duplora");
+        }
+        window_ = w->rect;
+        return testing::AssertionSuccess();
+    }
+
+    // Device pixels of a length in the window's pixels.
+    int Px(int v) const { return static_cast<int>(std::lround(v * scale_)); }
+    Rect Screen(const Rect& r) const {
+        return {window_.x + Px(r.x), window_.y + Px(r.y), Px(r.x + r.w) - Px(r.x),
+                Px(r.y + r.h) - Px(r.y)};
+    }
+    Image Cell(int col, int row) { return desk_.Grab(Screen(CellRect(col, row))); }
+    Image Window() { return desk_.Grab(window_); }
+    void ClickCell(int col, int row) {
+        const Rect c = Screen(CellRect(col, row));
+        desk_.Click(c.x + c.w / 2, c.y + c.h / 2);
+    }
+
+  private:
+    Desktop& desk_;
+    double scale_;
+    pid_t pid_ = 0;
+    Rect window_;
+};
+
+// A screen large enough for the window at twice the size, where it opens.
+Desktop::Options LargeScreen() {
+    Desktop::Options options;
+    options.screen = "1600x1200x24";
+    return options;
+}
+
+TEST(DoubleSize, AtScaleTwoTheCoinsAreTheDoubleSizeArtAndClicksStayInPlace) {
+    Desktop desk(LargeScreen());
+    Scaled game(desk, 2);
+    ASSERT_TRUE(game.Start());
+    const Image back = Art("ficha@2x.png");
+    ASSERT_EQ(back.width, 70);
+    ASSERT_TRUE(desk.WaitUntil([&] { return game.Cell(0, 0) == back; }, 20s))
+        << "the first cell does not show the double-size coin back";
+    for (int row = 0; row < kRows; ++row) {
+        for (int col = 0; col < kCols; ++col) {
+            EXPECT_TRUE(SamePicture(back, game.Cell(col, row), "back-2x"));
+        }
+    }
+
+    std::vector<Image> faces;
+    for (int i = 0; i < 15; ++i) {
+        faces.push_back(Art("tema" + std::to_string(100 + i) + "@2x.png"));
+    }
+    for (const auto& [col, row] : {std::pair{2, 1}, std::pair{5, 4}}) {
+        game.ClickCell(col, row);
+        ASSERT_TRUE(desk.WaitUntil(
+            [&] {
+                const Image now = game.Cell(col, row);
+                return std::find(faces.begin(), faces.end(), now) != faces.end();
+            },
+            5s))
+            << "cell " << col << ", " << row << " does not come to rest on a double-size face";
+    }
+    game.Window().SavePng(ShotPath("screenshot-2x"));
+}
+
+TEST(DoubleSize, AtScaleOneAndAHalfTheArtIsScaledSmoothlyAndTheGamePlays) {
+    Desktop desk(LargeScreen());
+    Scaled game(desk, 1.5);
+    ASSERT_TRUE(game.Start());
+    // The deal: coin backs, with more colours than the 15 of the single-size art.
+    ASSERT_TRUE(desk.WaitUntil([&] { return game.Cell(0, 0).CountDistinctColours() > 15; }, 20s))
+        << "no smoothly scaled coin back on the board";
+    desk.Wait(300ms);
+    const Image turned = game.Cell(3, 2);
+    const Image beside = game.Cell(2, 2);
+    game.ClickCell(3, 2);
+    EXPECT_TRUE(desk.WaitUntil([&] { return !(game.Cell(3, 2) == turned); }, 5s))
+        << "a click on a coin does not turn it";
+    desk.Wait(500ms);
+    EXPECT_TRUE(game.Cell(2, 2) == beside) << "the click turned another coin";
+    game.Window().SavePng(ShotPath("screenshot-1.5x"));
+}
+
+} // namespace
+} // namespace e2e
