@@ -72,6 +72,14 @@ copy_template() {
 
 make_template
 
+# A program runs in its own folder, where it finds the files beside it (the sound).
+if [ $# -gt 0 ] && [ -f "$1" ]; then
+    program="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+    shift
+    set -- "$program" "$@"
+    cd "$(dirname "$program")" || exit 1
+fi
+
 if [ -n "${DUPLORA_WINEPREFIX:-}" ]; then
     if [ ! -f "$DUPLORA_WINEPREFIX/system.reg" ]; then
         rm -rf "$DUPLORA_WINEPREFIX"

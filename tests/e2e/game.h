@@ -65,11 +65,18 @@ testing::AssertionResult SamePicture(const Image& expected, const Image& actual,
                                      const std::string& name);
 
 // The program under test: DUPLORA_PROGRAM from the environment, else the build's.
+// A Windows program (a name ending in ".exe") runs under Wine, through
+// tools/wine-run.sh (DUPLORA_WINE_RUN names another), in a Wine prefix of the
+// desktop's own that the program's next starts on that desktop share.
 std::string ProgramPath();
+bool UnderWine();
 
 class Game {
   public:
     explicit Game(Desktop& desk, std::string logName = "duplora");
+    ~Game(); // under Wine: ends the prefix's wineserver and every program in it
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
 
     // Starts the program and waits for its main window and the first deal.
     testing::AssertionResult Start();
@@ -128,9 +135,14 @@ class Game {
     // Clicks at a client point of another window of the program.
     void ClickIn(const WindowInfo& w, int x, int y, unsigned button = 1);
 
-    // The settings file and its values by name ("App Left" ...).
+    // The settings file and its values by name ("App Left" ...); under Wine the
+    // registry key, read with "reg query".
     std::string StorePath() const;
     std::map<std::string, long> ReadStore() const;
+    // Everything stored, as text: the file, or the registry key's listing.
+    std::string StoreText() const;
+    // Under Wine: the desktop's Wine prefix.
+    std::string WinePrefix() const;
 
   private:
     double Share(const Rect& r, std::uint32_t colour);

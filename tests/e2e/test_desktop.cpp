@@ -23,13 +23,6 @@ bool Above(Desktop& desk, Game& game) {
     return std::find(s.begin(), s.end(), "_NET_WM_STATE_ABOVE") != s.end();
 }
 
-std::string FileText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 testing::AssertionResult EndedCleanly(std::optional<int> status) {
     if (!status) {
         return testing::AssertionFailure() << "the program did not end";
@@ -146,7 +139,7 @@ TEST(Settings, ExitStoresPositionOptionsAndThemeAndTheNextStartRestoresThem) {
     std::map<std::string, long> expected = {
         {"App Left", placed.x}, {"App Top", placed.y}, {"Always On Top", 0}, {"Icon On Tray", 0},
         {"Sound", 0},           {"Theme Default", 0},  {"Theme Colors", 1}};
-    EXPECT_EQ(first.ReadStore(), expected) << FileText(first.StorePath());
+    EXPECT_EQ(first.ReadStore(), expected) << first.StoreText();
 
     Game second(desk, "duplora-2");
     ASSERT_TRUE(second.Start());
@@ -171,7 +164,7 @@ TEST(Settings, CloseFromTheMenuStoresNothing) {
     ASSERT_TRUE(DragBy(desk, first, 1, 0));
     first.Click(kExitZone.cx(), kExitZone.cy());
     ASSERT_TRUE(EndedCleanly(first.WaitExit(10s)));
-    const std::string stored = FileText(first.StorePath());
+    const std::string stored = first.StoreText();
     ASSERT_EQ(first.ReadStore().at("App Left"), kLeft + 15);
 
     Game second(desk, "duplora-2");
@@ -187,7 +180,7 @@ TEST(Settings, CloseFromTheMenuStoresNothing) {
     desk.Grab(menu->rect).SavePng(ShotPath("menu"));
     desk.KeyTap(XK_c); // "&Close"
     ASSERT_TRUE(EndedCleanly(second.WaitExit(10s)));
-    EXPECT_EQ(FileText(second.StorePath()), stored);
+    EXPECT_EQ(second.StoreText(), stored);
 
     Game third(desk, "duplora-3");
     ASSERT_TRUE(third.Start());
