@@ -364,17 +364,25 @@ bool Game::ConfigShown() {
     return !AboutShown() && Share(kConfigRect, kPanelColour) > baseline_["config"] + 0.4;
 }
 
+Rect Game::ThemesClient(const WindowInfo& dialog) {
+    const int border = std::max((dialog.rect.w - kThemesWidth) / 2, 0);
+    const int caption = std::max(dialog.rect.h - kThemesHeight - border, 0);
+    return {dialog.rect.x + border, dialog.rect.y + caption, kThemesWidth, kThemesHeight};
+}
+
 std::vector<Image> Game::DialogFaces(const WindowInfo& dialog, bool colors) {
+    const Rect client = ThemesClient(dialog);
     std::vector<Image> faces;
     for (int k = 0; k < 15; ++k) {
         Rect f = colors ? ColorsFaceRect(k) : DefaultFaceRect(k);
-        faces.push_back(desk_.Grab({dialog.rect.x + f.x, dialog.rect.y + f.y, f.w, f.h}));
+        faces.push_back(desk_.Grab({client.x + f.x, client.y + f.y, f.w, f.h}));
     }
     return faces;
 }
 
 void Game::ClickIn(const WindowInfo& w, int x, int y, unsigned button) {
-    desk_.Click(w.rect.x + x, w.rect.y + y, button);
+    const Rect client = ThemesClient(w);
+    desk_.Click(client.x + x, client.y + y, button);
 }
 
 testing::AssertionResult Game::OpenConfig() {

@@ -53,6 +53,7 @@ inline constexpr Rect kTrayBox{33, 158, 18, 25};
 inline constexpr Rect kDefaultRadio{64, 10, 97, 17};
 inline constexpr Rect kColorsRadio{296, 10, 97, 17};
 inline constexpr Rect kThemesOk{128, 152, 185, 25};
+inline constexpr int kThemesWidth = 443, kThemesHeight = 184;
 inline Rect DefaultFaceRect(int k) {
     return {8 + 40 * (k % 5), 40 + 35 * (k / 5), 35, 35};
 }
@@ -132,8 +133,13 @@ class Game {
 
     // The 15 face pictures of one set as the open themes dialog shows them.
     std::vector<Image> DialogFaces(const WindowInfo& dialog, bool colors);
-    // Clicks at a client point of another window of the program.
+    // Clicks at a client point of the themes dialog.
     void ClickIn(const WindowInfo& w, int x, int y, unsigned button = 1);
+    // The themes dialog's client area on the screen. A window manager frames
+    // the dialog outside its window; under Wine, which draws a tool window's
+    // frame itself, the window holds the frame: equal borders left, right and
+    // below, and the caption above.
+    static Rect ThemesClient(const WindowInfo& dialog);
 
     // The settings file and its values by name ("App Left" ...); under Wine the
     // registry key, read with "reg query".

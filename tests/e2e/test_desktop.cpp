@@ -235,8 +235,14 @@ TEST_F(GameTest, TheThemeButtonOpensTheDialogAndItsOkDealsANewGame) {
     game_.Click(kThemeZone.cx(), kThemeZone.cy());
     auto dialog = game_.WaitOwnWindow("Themes", 10s);
     ASSERT_TRUE(dialog) << "no themes dialog";
-    EXPECT_EQ(dialog->rect.w, 443);
-    EXPECT_EQ(dialog->rect.h, 184);
+    if (UnderWine()) {
+        // Wine draws the tool window's frame: a few pixels around, a small caption.
+        EXPECT_LE(dialog->rect.w - kThemesWidth, 8);
+        EXPECT_LE(dialog->rect.h - kThemesHeight, 30);
+    } else {
+        EXPECT_EQ(dialog->rect.w, kThemesWidth);
+        EXPECT_EQ(dialog->rect.h, kThemesHeight);
+    }
     desk_.Wait(300ms);
     dialog = desk_.Info(dialog->id);
     // The player must see the whole dialog, also over the window that stays on top.
