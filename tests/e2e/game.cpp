@@ -300,6 +300,17 @@ std::optional<WindowInfo> Game::WaitPopupMenu(Ms timeout) {
 }
 
 std::optional<WindowInfo> Game::Tooltip() {
+    if (UnderWine()) {
+        // Wine names no window type: the tooltip is a small window of the
+        // program straight on the root, outside the window manager's care.
+        for (auto& w : OwnWindows()) {
+            if (w.overrideRedirect && w.id != main_ && w.rect.h < 40 &&
+                desk_.TopLevelOf(w.id) == w.id) {
+                return w;
+            }
+        }
+        return std::nullopt;
+    }
     for (auto& w : OwnWindows()) {
         if (HasType(w, "TOOLTIP")) {
             return w;
