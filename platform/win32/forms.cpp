@@ -117,6 +117,15 @@ LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
+// The visible, enabled windows of the thread but one (lParam: that window and the list).
+BOOL CALLBACK CollectEnabled(HWND w, LPARAM search) {
+    auto* list = reinterpret_cast<std::pair<HWND, std::vector<HWND>*>*>(search);
+    if (w != list->first && IsWindowVisible(w) && IsWindowEnabled(w)) {
+        list->second->push_back(w);
+    }
+    return TRUE;
+}
+
 // The outline as a region: runs of inside cells, one rectangle per run.
 HRGN RegionOf(const WindowMask& mask) {
     if (mask.width < 0 || mask.height < 0 ||
@@ -367,16 +376,7 @@ void TForm::ShowModal() {
     // Every other window of the program takes no input while the dialog is open.
     std::vector<HWND> disabled;
     std::pair<HWND, std::vector<HWND>*> search{d_->hwnd, &disabled};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND w, LPARAM self) -> BOOL {
-            auto* list = reinterpret_cast<std::pair<HWND, std::vector<HWND>*>*>(self);
-            if (w != list->first && IsWindowVisible(w) && IsWindowEnabled(w)) {
-                list->second->push_back(w);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumThreadWindows(GetCurrentThreadId(), CollectEnabled, reinterpret_cast<LPARAM>(&search));
     for (HWND w : disabled) {
         EnableWindow(w, FALSE);
     }
