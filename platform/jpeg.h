@@ -1,5 +1,6 @@
-// Decoding of the program's JPEG pictures through libjpeg, from memory, to RGB.
-// A damaged picture gives an error value; libjpeg never ends the program.
+// Decoding of the program's JPEG pictures through libjpeg (on Windows: the
+// Windows Imaging Component), from memory, to RGB. A damaged picture gives an
+// error value; the decoder never ends the program.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,9 @@
 // The settings store on the desktop: the per-user QSettings of organisation
 // "Veltrano", application "Duplora", in its native form (on Linux the file
 // $XDG_CONFIG_HOME/Veltrano/Duplora.conf, on Windows the registry key
-// HKEY_CURRENT_USER\Software\Veltrano\Duplora). No Qt type in this header.
+// HKEY_CURRENT_USER\Software\Veltrano\Duplora). The Win32 backend keeps the
+// same class over the registry itself: HKEY_CURRENT_USER\software\Veltrano\Duplora,
+// REG_DWORD values. No Qt type in this header.
 //
 // On Linux copies of the program save in turn (an flock on the settings
 // folder, dropped by the kernel however its holder ends). Holding its turn, a

@@ -1,6 +1,8 @@
 #include "tests/e2e/game.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,14 +76,76 @@ std::string ProgramPath() {
 #endif
 }
 
+bool UnderWine() {
+    const std::string path = ProgramPath();
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".exe") == 0;
+}
+
+namespace {
+
+std::string WineRun() {
+    const char* env = std::getenv("DUPLORA_WINE_RUN");
+    if (env && *env) {
+        return env;
+    }
+#ifdef DUPLORA_E2E_WINE_RUN
+    return DUPLORA_E2E_WINE_RUN;
+#else
+    return "wine-run.sh";
+#endif
+}
+
+// Runs a command and returns what it wrote on its standard output.
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
+            out.append(buffer, n);
+        }
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::string Quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return q + "'";
+}
+
+} // namespace
+
 Game::Game(Desktop& desk, std::string logName) : desk_(desk), logName_(std::move(logName)) {}
+
+Game::~Game() {
+    if (UnderWine() && std::filesystem::exists(WinePrefix())) {
+        std::system(("WINEPREFIX=" + Quoted(WinePrefix()) +
+                     " /usr/lib/wine/wineserver -k >/dev/null 2>&1 || WINEPREFIX=" +
+                     Quoted(WinePrefix()) + " wineserver -k >/dev/null 2>&1")
+                        .c_str());
+    }
+}
+
+std::string Game::WinePrefix() const {
+    return desk_.home() + "/wineprefix";
+}
 
 testing::AssertionResult Game::Start(const std::vector<std::string>& extraEnv) {
     std::string path = ProgramPath();
     if (!std::filesystem::exists(path)) {
         return testing::AssertionFailure() << "the program is not built: " << path;
     }
-    pid_ = desk_.Start({path}, logName_, extraEnv);
+    if (UnderWine()) {
+        std::vector<std::string> env = extraEnv;
+        env.push_back("DUPLORA_WINEPREFIX=" + WinePrefix());
+        pid_ = desk_.Start({WineRun(), path}, logName_, env);
+    } else {
+        pid_ = desk_.Start({path}, logName_, extraEnv);
+    }
     main_ = 0;
     back_ = Image{};
     // A loaded machine (a debug or sanitizer build, many tests at once on few cores) may
@@ -262,6 +326,17 @@ std::optional<WindowInfo> Game::WaitPopupMenu(Ms timeout) {
 }
 
 std::optional<WindowInfo> Game::Tooltip() {
+    if (UnderWine()) {
+        // Wine names no window type: the tooltip is a small window of the
+        // program straight on the root, outside the window manager's care.
+        for (auto& w : OwnWindows()) {
+            if (w.overrideRedirect && w.id != main_ && w.rect.h < 40 &&
+                desk_.TopLevelOf(w.id) == w.id) {
+                return w;
+            }
+        }
+        return std::nullopt;
+    }
     for (auto& w : OwnWindows()) {
         if (HasType(w, "TOOLTIP")) {
             return w;
@@ -271,6 +346,23 @@ std::optional<WindowInfo> Game::Tooltip() {
 }
 
 std::optional<WindowInfo> Game::TrayIcon() {
+    if (UnderWine()) {
+        // Wine's own shell (explorer.exe) shows the icons of every program of
+        // the prefix, each in a window embedded in the notification area.
+        const Window tray = desk_.TrayOwner();
+        const long trayPid = tray ? desk_.PidOf(tray) : 0;
+        for (auto& w : desk_.Windows()) {
+            if (!w.viewable || w.pid == 0 || w.pid == trayPid || w.pid == pid_) {
+                continue;
+            }
+            for (Window p = desk_.Parent(w.id); p != 0; p = desk_.Parent(p)) {
+                if (desk_.PidOf(p) == trayPid && trayPid != 0) {
+                    return w;
+                }
+            }
+        }
+        return std::nullopt;
+    }
     // The icon is a window of the program embedded in a window of another
     // program, the notification area.
     for (auto& w : OwnWindows()) {
@@ -309,17 +401,25 @@ bool Game::ConfigShown() {
     return !AboutShown() && Share(kConfigRect, kPanelColour) > baseline_["config"] + 0.4;
 }
 
+Rect Game::ThemesClient(const WindowInfo& dialog) {
+    const int border = std::max((dialog.rect.w - kThemesWidth) / 2, 0);
+    const int caption = std::max(dialog.rect.h - kThemesHeight - border, 0);
+    return {dialog.rect.x + border, dialog.rect.y + caption, kThemesWidth, kThemesHeight};
+}
+
 std::vector<Image> Game::DialogFaces(const WindowInfo& dialog, bool colors) {
+    const Rect client = ThemesClient(dialog);
     std::vector<Image> faces;
     for (int k = 0; k < 15; ++k) {
         Rect f = colors ? ColorsFaceRect(k) : DefaultFaceRect(k);
-        faces.push_back(desk_.Grab({dialog.rect.x + f.x, dialog.rect.y + f.y, f.w, f.h}));
+        faces.push_back(desk_.Grab({client.x + f.x, client.y + f.y, f.w, f.h}));
     }
     return faces;
 }
 
 void Game::ClickIn(const WindowInfo& w, int x, int y, unsigned button) {
-    desk_.Click(w.rect.x + x, w.rect.y + y, button);
+    const Rect client = ThemesClient(w);
+    desk_.Click(client.x + x, client.y + y, button);
 }
 
 testing::AssertionResult Game::OpenConfig() {
@@ -360,11 +460,40 @@ testing::AssertionResult Game::Toggle(const Rect& box) {
 }
 
 std::string Game::StorePath() const {
+    if (UnderWine()) {
+        return "HKEY_CURRENT_USER\\software\\Veltrano\\Duplora";
+    }
     return desk_.configHome() + "/Veltrano/Duplora.conf";
+}
+
+std::string Game::StoreText() const {
+    if (UnderWine()) {
+        // "reg query" lists the key's values, one a line: name, type, value.
+        return Output("DUPLORA_WINEPREFIX=" + Quoted(WinePrefix()) + " " + Quoted(WineRun()) +
+                      " reg query " + Quoted(StorePath()) + " 2>/dev/null");
+    }
+    std::ifstream in(StorePath());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::map<std::string, long> Game::ReadStore() const {
     std::map<std::string, long> values;
+    if (UnderWine()) {
+        std::istringstream lines(StoreText());
+        std::string line;
+        while (std::getline(lines, line)) {
+            const auto type = line.find("REG_DWORD");
+            if (type == std::string::npos) {
+                continue;
+            }
+            const std::string name = Trim(line.substr(0, type));
+            const unsigned long v = std::stoul(Trim(line.substr(type + 9)), nullptr, 0);
+            values[name] = static_cast<long>(static_cast<std::int32_t>(v));
+        }
+        return values;
+    }
     std::ifstream in(StorePath());
     std::string line;
     while (std::getline(in, line)) {

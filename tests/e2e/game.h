@@ -53,6 +53,7 @@ inline constexpr Rect kTrayBox{33, 158, 18, 25};
 inline constexpr Rect kDefaultRadio{64, 10, 97, 17};
 inline constexpr Rect kColorsRadio{296, 10, 97, 17};
 inline constexpr Rect kThemesOk{128, 152, 185, 25};
+inline constexpr int kThemesWidth = 443, kThemesHeight = 184;
 inline Rect DefaultFaceRect(int k) {
     return {8 + 40 * (k % 5), 40 + 35 * (k / 5), 35, 35};
 }
@@ -65,11 +66,18 @@ testing::AssertionResult SamePicture(const Image& expected, const Image& actual,
                                      const std::string& name);
 
 // The program under test: DUPLORA_PROGRAM from the environment, else the build's.
+// A Windows program (a name ending in ".exe") runs under Wine, through
+// tools/wine-run.sh (DUPLORA_WINE_RUN names another), in a Wine prefix of the
+// desktop's own that the program's next starts on that desktop share.
 std::string ProgramPath();
+bool UnderWine();
 
 class Game {
   public:
     explicit Game(Desktop& desk, std::string logName = "duplora");
+    ~Game(); // under Wine: ends the prefix's wineserver and every program in it
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
 
     // Starts the program ("NAME=value" entries added to its environment) and waits
     // for its main window and the first deal. A failure says how long it waited,
@@ -129,12 +137,22 @@ class Game {
 
     // The 15 face pictures of one set as the open themes dialog shows them.
     std::vector<Image> DialogFaces(const WindowInfo& dialog, bool colors);
-    // Clicks at a client point of another window of the program.
+    // Clicks at a client point of the themes dialog.
     void ClickIn(const WindowInfo& w, int x, int y, unsigned button = 1);
+    // The themes dialog's client area on the screen. A window manager frames
+    // the dialog outside its window; under Wine, which draws a tool window's
+    // frame itself, the window holds the frame: equal borders left, right and
+    // below, and the caption above.
+    static Rect ThemesClient(const WindowInfo& dialog);
 
-    // The settings file and its values by name ("App Left" ...).
+    // The settings file and its values by name ("App Left" ...); under Wine the
+    // registry key, read with "reg query".
     std::string StorePath() const;
     std::map<std::string, long> ReadStore() const;
+    // Everything stored, as text: the file, or the registry key's listing.
+    std::string StoreText() const;
+    // Under Wine: the desktop's Wine prefix.
+    std::string WinePrefix() const;
 
   private:
     // The program's main window: its name and size, shown.

@@ -24,13 +24,6 @@ bool Above(Desktop& desk, Game& game) {
     return std::find(s.begin(), s.end(), "_NET_WM_STATE_ABOVE") != s.end();
 }
 
-std::string FileText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 testing::AssertionResult EndedCleanly(std::optional<int> status) {
     if (!status) {
         return testing::AssertionFailure() << "the program did not end";
@@ -147,7 +140,7 @@ TEST(Settings, ExitStoresPositionOptionsAndThemeAndTheNextStartRestoresThem) {
     std::map<std::string, long> expected = {
         {"App Left", placed.x}, {"App Top", placed.y}, {"Always On Top", 0}, {"Icon On Tray", 0},
         {"Sound", 0},           {"Theme Default", 0},  {"Theme Colors", 1}};
-    EXPECT_EQ(first.ReadStore(), expected) << FileText(first.StorePath());
+    EXPECT_EQ(first.ReadStore(), expected) << first.StoreText();
 
     Game second(desk, "duplora-2");
     ASSERT_TRUE(second.Start());
@@ -172,7 +165,7 @@ TEST(Settings, CloseFromTheMenuStoresNothing) {
     ASSERT_TRUE(DragBy(desk, first, 1, 0));
     first.Click(kExitZone.cx(), kExitZone.cy());
     ASSERT_TRUE(EndedCleanly(first.WaitExit(30s)));
-    const std::string stored = FileText(first.StorePath());
+    const std::string stored = first.StoreText();
     ASSERT_EQ(first.ReadStore().at("App Left"), kLeft + 15);
 
     Game second(desk, "duplora-2");
@@ -188,7 +181,7 @@ TEST(Settings, CloseFromTheMenuStoresNothing) {
     desk.Grab(menu->rect).SavePng(ShotPath("menu"));
     desk.KeyTap(XK_c); // "&Close"
     ASSERT_TRUE(EndedCleanly(second.WaitExit(30s)));
-    EXPECT_EQ(FileText(second.StorePath()), stored);
+    EXPECT_EQ(second.StoreText(), stored);
 
     Game third(desk, "duplora-3");
     ASSERT_TRUE(third.Start());
@@ -216,7 +209,7 @@ TEST(Settings, ExitPastAnEmptyLockLeftByAKilledSaveStoresAndEndsPromptly) {
         {"App Left", kLeft + 15}, {"App Top", kTop}, {"Always On Top", 1},
         {"Icon On Tray", 1},      {"Sound", 1},      {"Theme Default", 1},
         {"Theme Colors", 0}};
-    EXPECT_EQ(game.ReadStore(), expected) << FileText(game.StorePath());
+    EXPECT_EQ(game.ReadStore(), expected) << game.StoreText();
     std::ifstream left(lock);
     EXPECT_FALSE(left.good()) << "the lock file is still there";
 }
@@ -269,8 +262,14 @@ TEST_F(GameTest, TheThemeButtonOpensTheDialogAndItsOkDealsANewGame) {
     game_.Click(kThemeZone.cx(), kThemeZone.cy());
     auto dialog = game_.WaitOwnWindow("Themes", 30s);
     ASSERT_TRUE(dialog) << "no themes dialog";
-    EXPECT_EQ(dialog->rect.w, 443);
-    EXPECT_EQ(dialog->rect.h, 184);
+    if (UnderWine()) {
+        // Wine draws the tool window's frame: a few pixels around, a small caption.
+        EXPECT_LE(dialog->rect.w - kThemesWidth, 8);
+        EXPECT_LE(dialog->rect.h - kThemesHeight, 30);
+    } else {
+        EXPECT_EQ(dialog->rect.w, kThemesWidth);
+        EXPECT_EQ(dialog->rect.h, kThemesHeight);
+    }
     desk_.Wait(300ms);
     dialog = desk_.Info(dialog->id);
     // The player must see the whole dialog, also over the window that stays on top.

@@ -1,0 +1,129 @@
+// Decoding of the program's JPEG pictures with the Windows Imaging Component,
+// from memory, to RGB. A damaged picture gives an error value.
+#include "platform/jpeg.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <wincodec.h>
+
+#include <limits>
+
+namespace duplora {
+
+namespace {
+
+template <class T> struct Com {
+    T* p = nullptr;
+    ~Com() {
+        if (p) {
+            p->Release();
+        }
+    }
+    T** operator&() { return &p; }
+    T* operator->() const { return p; }
+    explicit operator bool() const { return p != nullptr; }
+};
+
+// COM for this thread while a picture is decoded, unless it is on already.
+struct ComScope {
+    bool mine = false;
+    ComScope() {
+        const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        mine = SUCCEEDED(hr);
+    }
+    ~ComScope() {
+        if (mine) {
+            CoUninitialize();
+        }
+    }
+};
+
+JpegImage Failure(JpegStatus status, const std::string& text, HRESULT hr) {
+    JpegImage out;
+    out.status = status;
+    char code[16];
+    wsprintfA(code, "0x%08lX", static_cast<unsigned long>(hr));
+    out.message = text + " (" + code + ")";
+    return out;
+}
+
+} // namespace
+
+JpegImage DecodeJpeg(const std::uint8_t* data, std::size_t size) {
+    if (!data || size == 0) {
+        return JpegImage{};
+    }
+    if (size > std::numeric_limits<DWORD>::max()) {
+        return Failure(JpegStatus::Unsupported, "Picture too large", E_INVALIDARG);
+    }
+    ComScope com;
+    Com<IWICImagingFactory> factory;
+    HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_IWICImagingFactory, reinterpret_cast<void**>(&factory));
+    if (FAILED(hr)) {
+        return Failure(JpegStatus::Corrupt, "No imaging component", hr);
+    }
+    Com<IWICStream> stream;
+    hr = factory->CreateStream(&stream);
+    if (SUCCEEDED(hr)) {
+        hr = stream->InitializeFromMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size));
+    }
+    if (FAILED(hr)) {
+        return Failure(JpegStatus::Corrupt, "Cannot read the picture", hr);
+    }
+    Com<IWICBitmapDecoder> decoder;
+    hr = factory->CreateDecoderFromStream(stream.p, nullptr, WICDecodeMetadataCacheOnDemand,
+                                          &decoder);
+    if (FAILED(hr)) {
+        return Failure(JpegStatus::Corrupt, "Not a JPEG picture", hr);
+    }
+    GUID container{};
+    if (FAILED(decoder->GetContainerFormat(&container)) ||
+        !IsEqualGUID(container, GUID_ContainerFormatJpeg)) {
+        return Failure(JpegStatus::Corrupt, "Not a JPEG picture", E_FAIL);
+    }
+    Com<IWICBitmapFrameDecode> frame;
+    hr = decoder->GetFrame(0, &frame);
+    if (FAILED(hr)) {
+        return Failure(JpegStatus::Corrupt, "Cannot decode the picture", hr);
+    }
+    UINT width = 0, height = 0;
+    WICPixelFormatGUID format{};
+    if (FAILED(frame->GetSize(&width, &height)) || FAILED(frame->GetPixelFormat(&format)) ||
+        width == 0 || height == 0) {
+        return Failure(JpegStatus::Corrupt, "Cannot decode the picture", E_FAIL);
+    }
+    // Colour pictures only, as the program's own are.
+    if (!IsEqualGUID(format, GUID_WICPixelFormat24bppBGR) &&
+        !IsEqualGUID(format, GUID_WICPixelFormat24bppRGB)) {
+        return Failure(JpegStatus::Unsupported, "Not a three-component colour picture", E_FAIL);
+    }
+    if (width > 16384 || height > 16384) {
+        return Failure(JpegStatus::Unsupported, "Picture too large", E_FAIL);
+    }
+    Com<IWICFormatConverter> converter;
+    hr = factory->CreateFormatConverter(&converter);
+    if (SUCCEEDED(hr)) {
+        hr = converter->Initialize(frame.p, GUID_WICPixelFormat24bppRGB, WICBitmapDitherTypeNone,
+                                   nullptr, 0.0, WICBitmapPaletteTypeCustom);
+    }
+    if (FAILED(hr)) {
+        return Failure(JpegStatus::Corrupt, "Cannot convert the picture", hr);
+    }
+    JpegImage out;
+    out.width = static_cast<int>(width);
+    out.height = static_cast<int>(height);
+    out.rgb.resize(static_cast<std::size_t>(width) * height * 3);
+    hr = converter->CopyPixels(nullptr, width * 3, static_cast<UINT>(out.rgb.size()),
+                               out.rgb.data());
+    if (FAILED(hr)) {
+        return Failure(JpegStatus::Corrupt, "Cannot decode the picture", hr);
+    }
+    out.status = JpegStatus::Ok;
+    return out;
+}
+
+} // namespace duplora

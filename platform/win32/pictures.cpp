@@ -1,0 +1,309 @@
+// Bitmaps as 32-bit DIB sections, the drawing surface of a picture control,
+// and the pictures built into the program as resources: device-independent
+// bitmaps, icons and JPEG pictures (decoded by the Windows Imaging Component).
+#include "platform/jpeg.h"
+#include "platform/win32/win32_impl.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace duplora {
+
+namespace {
+
+std::uint32_t ToPixel(TColor c) {
+    return ((c & 0xff) << 16) | (c & 0xff00) | ((c >> 16) & 0xff);
+}
+
+TColor FromPixel(std::uint32_t p) {
+    return RGBColor(static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff),
+                    static_cast<int>(p & 0xff));
+}
+
+// "skin.jpg" is the resource SKIN_JPG.
+std::string ResourceName(const std::string& assetName) {
+    std::string name;
+    for (char c : assetName) {
+        name += c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return name;
+}
+
+std::string Extension(const std::string& assetName) {
+    const auto dot = assetName.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : assetName.substr(dot + 1);
+    for (char& c : ext) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return ext;
+}
+
+// The bytes of an RCDATA resource; empty when there is none.
+std::pair<const std::uint8_t*, std::size_t> ResourceBytes(const std::string& name) {
+    HRSRC info = FindResourceA(win32::Instance(), name.c_str(), MAKEINTRESOURCEA(10)); // RT_RCDATA
+    if (!info) {
+        return {nullptr, 0};
+    }
+    HGLOBAL loaded = LoadResource(win32::Instance(), info);
+    if (!loaded) {
+        return {nullptr, 0};
+    }
+    return {static_cast<const std::uint8_t*>(LockResource(loaded)),
+            static_cast<std::size_t>(SizeofResource(win32::Instance(), info))};
+}
+
+void DecodeBitmapFile(TBitmap::Impl& out, const std::uint8_t* data, std::size_t size,
+                      const std::string& assetName) {
+    BITMAPFILEHEADER file{};
+    if (size < sizeof(file) + sizeof(BITMAPINFOHEADER)) {
+        throw std::runtime_error("Picture \"" + assetName + "\" cannot be decoded");
+    }
+    std::memcpy(&file, data, sizeof(file));
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(data + sizeof(file));
+    const int width = info->bmiHeader.biWidth;
+    const int height = std::abs(info->bmiHeader.biHeight);
+    if (file.bfType != 0x4d42 || width <= 0 || height <= 0 || file.bfOffBits >= size) {
+        throw std::runtime_error("Picture \"" + assetName + "\" cannot be decoded");
+    }
+    out.Make(width, height);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, out.handle);
+    const int lines = SetDIBitsToDevice(dc, 0, 0, width, height, 0, 0, 0, height,
+                                        data + file.bfOffBits, info, DIB_RGB_COLORS);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    if (lines <= 0) {
+        throw std::runtime_error("Picture \"" + assetName + "\" cannot be decoded");
+    }
+}
+
+void DecodeJpegPicture(TBitmap::Impl& out, const std::uint8_t* data, std::size_t size,
+                       const std::string& assetName) {
+    const JpegImage jpeg = DecodeJpeg(data, size);
+    const bool whole = jpeg.rgb.size() == static_cast<std::size_t>(jpeg.width) *
+                                              static_cast<std::size_t>(jpeg.height) * 3;
+    if (jpeg.status != JpegStatus::Ok || jpeg.width <= 0 || jpeg.height <= 0 || !whole) {
+        throw std::runtime_error("JPEG picture \"" + assetName + "\" cannot be decoded" +
+                                 (jpeg.message.empty() ? "" : ": " + jpeg.message));
+    }
+    out.Make(jpeg.width, jpeg.height);
+    const std::uint8_t* px = jpeg.rgb.data();
+    for (std::size_t i = 0; i < static_cast<std::size_t>(jpeg.width) * jpeg.height; ++i, px += 3) {
+        out.bits[i] = (static_cast<std::uint32_t>(px[0]) << 16) |
+                      (static_cast<std::uint32_t>(px[1]) << 8) | px[2];
+    }
+}
+
+// An icon resource drawn on the window colour at its own size.
+void DecodeIcon(TBitmap::Impl& out, const std::string& assetName) {
+    HICON icon = static_cast<HICON>(LoadImageA(win32::Instance(), ResourceName(assetName).c_str(),
+                                               IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    if (!icon) {
+        throw std::runtime_error("Picture \"" + assetName + "\" not found");
+    }
+    ICONINFO info{};
+    BITMAP bm{};
+    int w = 32, h = 32;
+    if (GetIconInfo(icon, &info)) {
+        if (GetObject(info.hbmMask, sizeof(bm), &bm)) {
+            w = bm.bmWidth;
+            h = info.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
+        }
+        DeleteObject(info.hbmMask);
+        if (info.hbmColor) {
+            DeleteObject(info.hbmColor);
+        }
+    }
+    out.Make(w, h);
+    std::fill(out.bits, out.bits + static_cast<std::size_t>(w) * h, ToPixel(clBtnFace));
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, out.handle);
+    DrawIconEx(dc, 0, 0, icon, w, h, 0, nullptr, DI_NORMAL);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DestroyIcon(icon);
+}
+
+} // namespace
+
+// ---- bitmaps -------------------------------------------------------------------
+
+void TBitmap::Impl::Make(int w, int h) {
+    Free();
+    width = std::max(w, 0);
+    height = std::max(h, 0);
+    if (width == 0 || height == 0) {
+        return;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* memory = nullptr;
+    handle = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
+    if (!handle || !memory) {
+        handle = nullptr;
+        width = height = 0;
+        throw std::runtime_error("Out of system resources");
+    }
+    bits = static_cast<std::uint32_t*>(memory);
+}
+
+void TBitmap::Impl::Free() {
+    if (handle) {
+        DeleteObject(handle);
+    }
+    handle = nullptr;
+    bits = nullptr;
+    width = height = 0;
+}
+
+void TBitmap::Impl::Changed(const RECT& area) {
+    if (!owner) {
+        return;
+    }
+    if (owner->hwnd) {
+        InvalidateRect(owner->hwnd, &area, FALSE);
+    } else if (owner->host && owner->host->hwnd) {
+        RECT r = area;
+        OffsetRect(&r, owner->left, owner->top);
+        RECT bounds = owner->Bounds();
+        IntersectRect(&r, &r, &bounds);
+        InvalidateRect(owner->host->hwnd, &r, FALSE);
+    }
+}
+
+TBitmap::TBitmap(int width, int height, TColor fill) : d_(std::make_unique<Impl>()) {
+    d_->Make(width, height);
+    std::fill(d_->bits, d_->bits + static_cast<std::size_t>(d_->width) * d_->height,
+              ToPixel(fill));
+}
+
+TBitmap::~TBitmap() = default;
+
+int TBitmap::Width() const {
+    return d_->width;
+}
+int TBitmap::Height() const {
+    return d_->height;
+}
+
+TColor TBitmap::Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= d_->width || y >= d_->height) {
+        return clBlack;
+    }
+    return FromPixel(d_->bits[static_cast<std::size_t>(y) * d_->width + x]);
+}
+
+// ---- drawing surface -------------------------------------------------------------
+
+void TCanvas::FillRect(int left, int top, int right, int bottom) {
+    TBitmap::Impl& b = bitmap_.impl();
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, b.width);
+    bottom = std::min(bottom, b.height);
+    if (right <= left || bottom <= top) {
+        return;
+    }
+    const std::uint32_t pixel = ToPixel(brushColor);
+    for (int y = top; y < bottom; ++y) {
+        std::fill(b.bits + static_cast<std::size_t>(y) * b.width + left,
+                  b.bits + static_cast<std::size_t>(y) * b.width + right, pixel);
+    }
+    b.Changed(RECT{left, top, right, bottom});
+}
+
+// The copy replaces the pixels (SRCCOPY): no blending, no scaling.
+void TCanvas::CopyFrom(const TBitmap& source, int width, int height, int x, int y) {
+    const TBitmap::Impl& s = source.impl();
+    TBitmap::Impl& d = bitmap_.impl();
+    width = std::min(width, s.width);
+    height = std::min(height, s.height);
+    if (width <= 0 || height <= 0 || !s.handle || !d.handle) {
+        return;
+    }
+    if (&s == &d) {
+        // A bitmap is selected into one device context at a time: a copy
+        // within one bitmap goes through a copy of the block.
+        std::vector<std::uint32_t> block(static_cast<std::size_t>(width) * height);
+        for (int row = 0; row < height; ++row) {
+            std::copy_n(s.bits + static_cast<std::size_t>(row) * s.width, width,
+                        block.begin() + static_cast<std::ptrdiff_t>(row) * width);
+        }
+        for (int row = 0; row < height; ++row) {
+            for (int col = 0; col < width; ++col) {
+                const int tx = x + col, ty = y + row;
+                if (tx >= 0 && ty >= 0 && tx < d.width && ty < d.height) {
+                    d.bits[static_cast<std::size_t>(ty) * d.width + tx] =
+                        block[static_cast<std::size_t>(row) * width + col];
+                }
+            }
+        }
+        d.Changed(RECT{x, y, x + width, y + height});
+        return;
+    }
+    HDC src = CreateCompatibleDC(nullptr);
+    HDC dst = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldSrc = SelectObject(src, s.handle);
+    HGDIOBJ oldDst = SelectObject(dst, d.handle);
+    BitBlt(dst, x, y, width, height, src, 0, 0, SRCCOPY);
+    GdiFlush();
+    SelectObject(src, oldSrc);
+    SelectObject(dst, oldDst);
+    DeleteDC(src);
+    DeleteDC(dst);
+    d.Changed(RECT{x, y, x + width, y + height});
+}
+
+// ---- picture control -----------------------------------------------------------
+
+TImage::TImage(TWinParent& parent, int left, int top, int width, int height)
+    : TControl(std::make_unique<Impl>(parent, ControlKind::Image)) {
+    d_->AttachGraphic(left, top, width, height);
+}
+
+void TImage::LoadPicture(const std::string& assetName) {
+    auto bitmap = std::make_unique<TBitmap>(0, 0);
+    const std::string ext = Extension(assetName);
+    if (ext == "ico") {
+        DecodeIcon(bitmap->impl(), assetName);
+    } else {
+        const auto [data, size] = ResourceBytes(ResourceName(assetName));
+        if (!data) {
+            throw std::runtime_error("Picture \"" + assetName + "\" not found");
+        }
+        if (ext == "jpg" || ext == "jpeg") {
+            DecodeJpegPicture(bitmap->impl(), data, size, assetName);
+        } else {
+            DecodeBitmapFile(bitmap->impl(), data, size, assetName);
+        }
+    }
+    bitmap->impl().owner = d_.get();
+    canvas_.reset();
+    d_->picture = std::move(bitmap);
+    d_->Invalidate();
+}
+
+TBitmap* TImage::Bitmap() {
+    return d_->picture.get();
+}
+
+TCanvas& TImage::Canvas() {
+    if (!d_->picture) {
+        d_->picture = std::make_unique<TBitmap>(Width(), Height(), clWhite);
+        d_->picture->impl().owner = d_.get();
+        canvas_.reset();
+    }
+    if (!canvas_) {
+        canvas_ = std::make_unique<TCanvas>(*d_->picture);
+    }
+    return *canvas_;
+}
+
+} // namespace duplora
