@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
@@ -112,6 +113,83 @@ void OwnBy(QWidget* display, QWidget* owner) {
     if (display->windowHandle() && owner->windowHandle()) {
         display->windowHandle()->setTransientParent(owner->windowHandle());
     }
+}
+
+// ---- start without a display ---------------------------------------------------
+
+// What Qt logs while the application object connects to the display is held
+// back: when the connection fails, one line of ours takes the place of Qt's
+// several and the program ends with a failure status instead of aborting;
+// when it succeeds, the held messages go out as they would have.
+struct HeldMessage {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+std::vector<HeldMessage>* gHeldMessages = nullptr;
+std::string gNoDisplayLine;
+
+void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", gNoDisplayLine.c_str());
+        std::fflush(stderr);
+        std::_Exit(kNoDisplayExitStatus);
+    }
+    if (gHeldMessages) {
+        gHeldMessages->push_back({type, context.category ? context.category : "", text});
+    }
+}
+
+// The value of one of Qt's own options ("-display :1", "--platform=xcb").
+std::string OptionValue(int argc, char** argv, const std::string& name) {
+    std::string value;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i] ? argv[i] : "";
+        if (arg.rfind("--", 0) == 0) {
+            arg.erase(0, 1);
+        }
+        if (arg == name && i + 1 < argc) {
+            value = argv[++i] ? argv[i] : "";
+        } else if (arg.rfind(name + "=", 0) == 0) {
+            value = arg.substr(name.size() + 1);
+        }
+    }
+    return value;
+}
+
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The line for a start without a usable display: what is needed and how to give it.
+std::string NoDisplayLine(int argc, char** argv) {
+    std::string program = argc > 0 && argv[0] ? argv[0] : "duplora";
+    if (const auto slash = program.find_last_of('/'); slash != std::string::npos) {
+        program.erase(0, slash + 1);
+    }
+    std::string platform = OptionValue(argc, argv, "-platform");
+    if (platform.empty()) {
+        platform = EnvironmentValue("QT_QPA_PLATFORM");
+    }
+    platform = platform.substr(0, platform.find(':')); // "xcb:option" is xcb
+    std::string display = OptionValue(argc, argv, "-display");
+    if (display.empty()) {
+        display = EnvironmentValue("DISPLAY");
+    }
+    if (!platform.empty() && platform != "xcb") {
+        return program + ": the display platform \"" + platform +
+               "\" cannot start; choose another with -platform NAME (or QT_QPA_PLATFORM), "
+               "or use an X display with -platform xcb and DISPLAY.";
+    }
+    if (display.empty()) {
+        return program + ": no X display to show the game on; set DISPLAY (for example "
+                         "DISPLAY=:0) or start with -display NAME, or choose another display "
+                         "platform with -platform NAME.";
+    }
+    return program + ": cannot open the X display \"" + display +
+           "\"; set DISPLAY to a running X server or start with -display NAME, or choose "
+           "another display platform with -platform NAME.";
 }
 
 int ExecBox(QMessageBox& box) {
@@ -481,7 +559,20 @@ struct TApplication::Impl {
 
 TApplication::TApplication(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
     if (!QApplication::instance()) {
+        std::vector<HeldMessage> held;
+        gHeldMessages = &held;
+        gNoDisplayLine = NoDisplayLine(argc, argv);
+        const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessage);
         d_->app = std::make_unique<GuardedApplication>(argc, argv);
+        qInstallMessageHandler(previous);
+        gHeldMessages = nullptr;
+        for (const HeldMessage& m : held) {
+            const QMessageLogContext context(nullptr, 0, nullptr,
+                                             m.category.empty() ? nullptr : m.category.c_str());
+            if (previous) {
+                previous(m.type, context, m.text);
+            }
+        }
     }
     // The program ends by Terminate only, never because a window was closed.
     QApplication::setQuitOnLastWindowClosed(false);
