@@ -170,4 +170,40 @@ TEST(CommandLine, WithoutAUsableDisplayOneClearLineAndAFailureStatus) {
     }
 }
 
+TEST(CommandLine, HelpAndVersionPrintTheirTextAndEndWithoutADisplay) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> expected; // pieces of standard output
+    };
+    const Case cases[] = {
+        {{"--version"}, {"Duplora " DUPLORA_E2E_VERSION "\n"}},
+        {{"-display", ":5", "--version"}, {"Duplora " DUPLORA_E2E_VERSION "\n"}},
+        {{"--help"}, {"Usage:", "--help", "--version", "-platform NAME", "-display NAME"}},
+        {{"-platform", "offscreen", "--help"}, {"Usage:", "Duplora " DUPLORA_E2E_VERSION}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back() + " after " + std::to_string(c.args.size() - 1) + " others");
+        Home home;
+        const Outcome run = Start(home, c.args, {});
+        ASSERT_TRUE(run.status);
+        ASSERT_TRUE(WIFEXITED(*run.status)) << *run.status;
+        EXPECT_EQ(WEXITSTATUS(*run.status), 0);
+        EXPECT_EQ(run.err, "");
+        std::vector<std::string> expected = c.expected;
+        // Where the settings are kept: the file below this run's configuration folder.
+        expected.push_back("Settings: " + home.path() + "/.config/Veltrano/Duplora.conf\n");
+        for (const std::string& piece : expected) {
+            EXPECT_NE(run.out.find(piece), std::string::npos) << piece << " in\n" << run.out;
+        }
+    }
+}
+
+// The platform's own options are taken: with -platform offscreen the program
+// plays on although there is no X display.
+TEST(CommandLine, ThePlatformOptionIsHonoured) {
+    Home home;
+    const Outcome run = Start(home, {"-platform", "offscreen"}, {}, 2s);
+    EXPECT_FALSE(run.status) << "ended with wait status " << *run.status << ": " << run.err;
+}
+
 } // namespace
