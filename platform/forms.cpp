@@ -16,7 +16,13 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -100,18 +106,98 @@ QRegion RegionOf(const WindowMask& mask) {
 }
 
 // A modal display stays above the window it was opened from, even when that window
-// stays on top of all others: it is made transient for it (or for the main window).
+// stays on top of all others, and blocks that window only: it is made transient
+// for it (or for the main window, shown or hidden) and modal to that window.
+// The rest of the program, the notification-area icon above all, keeps taking
+// input, as the icon's clicks are messages to the main window that a modal
+// display does not hold back.
 void OwnBy(QWidget* display, QWidget* owner) {
-    if (!owner || !owner->isVisible()) {
+    if (!owner || !owner->isVisible() || owner == display) {
         owner = gApp && gApp->MainForm() ? FormQWidget(*gApp->MainForm()) : nullptr;
     }
-    if (!owner || owner == display || !owner->isVisible()) {
+    display->setWindowModality(Qt::WindowModal);
+    if (!owner || owner == display) {
+        display->setWindowModality(Qt::ApplicationModal); // nothing to be modal to
         return;
     }
     display->winId();
     owner->winId();
     if (display->windowHandle() && owner->windowHandle()) {
         display->windowHandle()->setTransientParent(owner->windowHandle());
+        // A box is modal from its making: the change of kind must reach its window.
+        display->windowHandle()->setModality(Qt::WindowModal);
+    }
+}
+
+// Motif window-manager hints (the _MOTIF_WM_HINTS property).
+constexpr std::uint32_t kMwmHintsFunctions = 1, kMwmHintsDecorations = 2;
+constexpr std::uint32_t kMwmFuncMove = 4, kMwmFuncClose = 32;
+constexpr std::uint32_t kMwmDecorBorder = 2, kMwmDecorTitle = 8;
+
+// A dialog or a box: a title, moved by it, closed by its close box, nothing
+// else (no minimising, no maximising, no resizing). Asked for every way the
+// window system allows: the dialog window type, no minimise or maximise button,
+// a fixed size and, under X, Motif hints that allow moving and closing only
+// (Qt's own ones always allow resizing as well). Makes the platform window.
+void AskForCloseBoxOnly(QWidget* w) {
+    const Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowCloseButtonHint |
+                                  (w->windowFlags() & Qt::WindowStaysOnTopHint);
+    if (w->windowFlags() != flags) {
+        w->setWindowFlags(flags);
+    }
+    w->winId();
+#if QT_CONFIG(xcb)
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) {
+        return;
+    }
+    xcb_connection_t* c = x11->connection();
+    static const char name[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    if (!atom) {
+        return;
+    }
+    const std::uint32_t hints[5] = {kMwmHintsFunctions | kMwmHintsDecorations,
+                                    kMwmFuncMove | kMwmFuncClose,
+                                    kMwmDecorBorder | kMwmDecorTitle, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(w->winId()),
+                        atom->atom, atom->atom, 32, 5, hints);
+    xcb_flush(c);
+    std::free(atom);
+#endif
+}
+
+// Showing a window brings back the modal displays that block it, above it, in
+// case the window manager minimised them (some minimise a dialog with the
+// window it belongs to, and offer no way back but their own window list).
+void BringBackModalDisplays(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    if (!handle) {
+        return;
+    }
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == window || !top->isVisible() || !top->isModal() || !top->windowHandle()) {
+            continue;
+        }
+        bool blocks = false;
+        for (QWindow* up = top->windowHandle()->transientParent(); up && !blocks;
+             up = up->transientParent()) {
+            blocks = up == handle;
+        }
+        if (!blocks) {
+            continue;
+        }
+        if (top->isMinimized()) {
+            top->setWindowState(top->windowState() & ~Qt::WindowMinimized);
+        }
+        top->show();
+        top->raise();
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
     }
 }
 
@@ -193,6 +279,7 @@ std::string NoDisplayLine(int argc, char** argv) {
 }
 
 int ExecBox(QMessageBox& box) {
+    AskForCloseBoxOnly(&box);
     OwnBy(&box, QApplication::activeWindow());
     return box.exec();
 }
@@ -279,8 +366,8 @@ TForm::TForm(const TFormOptions& options) : d_(std::make_unique<Impl>()) {
     d_->widget = w;
     Qt::WindowFlags flags;
     if (options.border == TBorderStyle::bsToolWindow) {
-        flags =
-            Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                Qt::WindowCloseButtonHint;
     } else {
         flags = Qt::Window | Qt::FramelessWindowHint;
     }
@@ -359,6 +446,7 @@ void TForm::Show() {
     w->show();
     // Asked for, so that it comes even where no window manager hands it out.
     w->activateWindow();
+    BringBackModalDisplays(w);
 }
 
 void TForm::Hide() {
@@ -383,7 +471,9 @@ void TForm::ShowModal() {
     }
     QPointer<QWidget> previous = QApplication::activeWindow();
     QWidget* w = d_->widget;
-    w->setWindowModality(Qt::ApplicationModal);
+    if (d_->options.border == TBorderStyle::bsToolWindow) {
+        AskForCloseBoxOnly(w);
+    }
     OwnBy(w, previous);
     Show();
     QEventLoop loop;
