@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -349,6 +350,48 @@ void FormWidget::mouseDoubleClickEvent(QMouseEvent* e) {
     ControlPress(nullptr, this, e, false);
 }
 
+namespace {
+
+// The keyboard's way to the window's menu: the menu key, or Shift+F10, pressed
+// anywhere in a window with a pop-up menu opens the menu at the window's
+// top-left corner, as the right-button release opens it at the pointer.
+class MenuKeys : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* receiver, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || !receiver->isWidgetType()) {
+            return false;
+        }
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods =
+            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                                Qt::MetaModifier);
+        const bool menuKey = key->key() == Qt::Key_Menu && mods == Qt::NoModifier;
+        const bool shiftF10 = key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier;
+        if (!menuKey && !shiftF10) {
+            return false;
+        }
+        auto* fw = dynamic_cast<FormWidget*>(static_cast<QWidget*>(receiver)->window());
+        if (!fw || !fw->form || !fw->form->menu) {
+            return false;
+        }
+        OpenFormMenu(fw, fw->mapToGlobal(QPoint(0, 0)));
+        return true;
+    }
+};
+
+void WatchMenuKeys() {
+    static MenuKeys* keys = nullptr;
+    if (!keys && QApplication::instance()) {
+        keys = new MenuKeys(QApplication::instance()); // lives as long as the application
+        QApplication::instance()->installEventFilter(keys);
+    }
+}
+
+} // namespace
+
 void OpenFormMenu(QWidget* w, const QPoint& global) {
     auto* fw = dynamic_cast<FormWidget*>(w ? w->window() : nullptr);
     if (fw && fw->form && fw->form->menu) {
@@ -395,6 +438,7 @@ TForm::TForm(const TFormOptions& options) : d_(std::make_unique<Impl>()) {
     if (gApp && !gApp->MainForm()) {
         gApp->SetMainForm(this);
     }
+    WatchMenuKeys();
 }
 
 TForm::~TForm() {

@@ -69,6 +69,7 @@ class TForm : public TWinParent {
 
     // The window's right-button menu: after the release of the right button has
     // been delivered to the control beneath (OnMouseUp), the menu opens at the pointer.
+    // The menu key and Shift+F10 open it too, at the window's top-left corner.
     void SetPopupMenu(TPopupMenu* menu);
 
     // Runs once per run of the program, the first time the window receives the

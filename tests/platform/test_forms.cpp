@@ -375,6 +375,55 @@ TEST(PopupMenu, OpensOnTheRightReleaseAfterTheControlAndRunsTheItemOnceClosed) {
     EXPECT_EQ(OpenMenu(), nullptr);
 }
 
+TEST(PopupMenu, TheMenuKeyAndShiftF10OpenItAtTheWindow) {
+    TForm form(Options());
+    TMemo memo(form, 10, 10, 100, 50, clWhite);
+    int chosen = 0;
+    TPopupMenu menu({{"&Minimize", [&] { ++chosen; }}, {"&Close", nullptr}});
+    form.SetPopupMenu(&menu);
+    ShowAndWait(form);
+    memo.SetFocus();
+    struct Case {
+        const char* name;
+        QWidget* to;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"menu key on the window", FormQWidget(form), Qt::Key_Menu, Qt::NoModifier, true},
+        {"menu key on the focused memo", memo.impl().widget, Qt::Key_Menu, Qt::NoModifier, true},
+        {"Shift+F10", memo.impl().widget, Qt::Key_F10, Qt::ShiftModifier, true},
+        {"F10 alone", memo.impl().widget, Qt::Key_F10, Qt::NoModifier, false},
+        {"Ctrl+Shift+F10", FormQWidget(form), Qt::Key_F10,
+         Qt::ShiftModifier | Qt::ControlModifier, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chosen = 0;
+        std::optional<QPoint> corner;
+        WhenOpen(OpenMenu, [&](QWidget* w) {
+            corner = w->geometry().topLeft();
+            QTest::keyClick(w, Qt::Key_M);
+        });
+        QTest::keyClick(c.to, c.key, c.mods);
+        QTest::qWait(150);
+        if (c.opens) {
+            ASSERT_TRUE(corner);
+            EXPECT_EQ(*corner, FormQWidget(form)->mapToGlobal(QPoint(0, 0)));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return chosen == 1; }, 2000));
+        } else {
+            EXPECT_FALSE(corner);
+            EXPECT_EQ(chosen, 0);
+            // Nothing is left waiting for a menu that did not open.
+            if (QWidget* w = OpenMenu()) {
+                w->close();
+            }
+            QTest::qWait(50);
+        }
+    }
+}
+
 // ---- pointer shape ---------------------------------------------------------------
 
 TEST(ScreenCursor, OneShapeForTheProgramUntilSetAgain) {
