@@ -222,11 +222,21 @@ void PlainWidget::paintEvent(QPaintEvent*) {
         if (!c.transparent && c.parent) {
             p.fillRect(rect(), ToQColor(c.parent->Color()));
         }
-        p.setFont(ToQFont(c.font));
+    {
+        const QFont font = ToQFont(c.font);
+        p.setFont(font);
         p.setPen(ToQColor(c.font.color));
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic,
+        QRect box = rect();
+        // A label of a fixed size whose font measures its text wider: narrowed.
+        const int natural = QFontMetrics(font).horizontalAdvance(ShownText(Q(c.caption)));
+        if (!c.autoSize && natural > box.width() && box.width() > 0) {
+            p.scale(static_cast<double>(box.width()) / natural, 1.0);
+            box.setWidth(natural);
+        }
+        p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic,
                    Q(c.caption));
         break;
+    }
     case ControlKind::Panel:
         p.fillRect(rect(), ToQColor(c.color));
         if (!c.caption.empty()) {
@@ -591,7 +601,7 @@ void TControl::Impl::Attach(QWidget* w, int left, int top, int width, int height
 }
 
 void TControl::Impl::AutoSize() {
-    if (kind != ControlKind::Label || !widget) {
+    if (kind != ControlKind::Label || !widget || !autoSize) {
         return;
     }
     const QFontMetrics fm(ToQFont(font));
@@ -855,6 +865,14 @@ void TLabel::SetFontSize(int points) {
 
 void TLabel::SetFontColor(TColor color) {
     d_->font.color = color;
+    if (d_->widget) {
+        d_->widget->update();
+    }
+}
+
+void TLabel::SetAutoSize(bool autoSize) {
+    d_->autoSize = autoSize;
+    d_->AutoSize();
     if (d_->widget) {
         d_->widget->update();
     }

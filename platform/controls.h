@@ -140,6 +140,10 @@ class TLabel : public TControl {
     // Transparent: the parent shows through; opaque: the label's rectangle is
     // painted in the parent's colour first.
     void SetTransparent(bool transparent);
+    // Auto-size off: the label keeps the bounds it is given (SetBounds), whatever
+    // its font measures, and so does the area its clicks come from. A text wider
+    // than the label is drawn narrowed to fit it rather than cut off.
+    void SetAutoSize(bool autoSize);
 };
 
 // Something that holds controls: a form or a panel.

@@ -10,14 +10,22 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
+
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
@@ -99,22 +107,180 @@ QRegion RegionOf(const WindowMask& mask) {
 }
 
 // A modal display stays above the window it was opened from, even when that window
-// stays on top of all others: it is made transient for it (or for the main window).
+// stays on top of all others, and blocks that window only: it is made transient
+// for it (or for the main window, shown or hidden) and modal to that window.
+// The rest of the program, the notification-area icon above all, keeps taking
+// input, as the icon's clicks are messages to the main window that a modal
+// display does not hold back.
 void OwnBy(QWidget* display, QWidget* owner) {
-    if (!owner || !owner->isVisible()) {
+    if (!owner || !owner->isVisible() || owner == display) {
         owner = gApp && gApp->MainForm() ? FormQWidget(*gApp->MainForm()) : nullptr;
     }
-    if (!owner || owner == display || !owner->isVisible()) {
+    display->setWindowModality(Qt::WindowModal);
+    if (!owner || owner == display) {
+        display->setWindowModality(Qt::ApplicationModal); // nothing to be modal to
         return;
     }
     display->winId();
     owner->winId();
     if (display->windowHandle() && owner->windowHandle()) {
         display->windowHandle()->setTransientParent(owner->windowHandle());
+        // A box is modal from its making: the change of kind must reach its window.
+        display->windowHandle()->setModality(Qt::WindowModal);
     }
 }
 
+// Motif window-manager hints (the _MOTIF_WM_HINTS property).
+constexpr std::uint32_t kMwmHintsFunctions = 1, kMwmHintsDecorations = 2;
+constexpr std::uint32_t kMwmFuncMove = 4, kMwmFuncClose = 32;
+constexpr std::uint32_t kMwmDecorBorder = 2, kMwmDecorTitle = 8;
+
+// A dialog or a box: a title, moved by it, closed by its close box, nothing
+// else (no minimising, no maximising, no resizing). Asked for every way the
+// window system allows: the dialog window type, no minimise or maximise button,
+// a fixed size and, under X, Motif hints that allow moving and closing only
+// (Qt's own ones always allow resizing as well). Makes the platform window.
+void AskForCloseBoxOnly(QWidget* w) {
+    const Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowCloseButtonHint |
+                                  (w->windowFlags() & Qt::WindowStaysOnTopHint);
+    if (w->windowFlags() != flags) {
+        w->setWindowFlags(flags);
+    }
+    w->winId();
+#if QT_CONFIG(xcb)
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) {
+        return;
+    }
+    xcb_connection_t* c = x11->connection();
+    static const char name[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    if (!atom) {
+        return;
+    }
+    const std::uint32_t hints[5] = {kMwmHintsFunctions | kMwmHintsDecorations,
+                                    kMwmFuncMove | kMwmFuncClose,
+                                    kMwmDecorBorder | kMwmDecorTitle, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(w->winId()),
+                        atom->atom, atom->atom, 32, 5, hints);
+    xcb_flush(c);
+    std::free(atom);
+#endif
+}
+
+// Showing a window brings back the modal displays that block it, above it, in
+// case the window manager minimised them (some minimise a dialog with the
+// window it belongs to, and offer no way back but their own window list).
+void BringBackModalDisplays(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    if (!handle) {
+        return;
+    }
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == window || !top->isVisible() || !top->isModal() || !top->windowHandle()) {
+            continue;
+        }
+        bool blocks = false;
+        for (QWindow* up = top->windowHandle()->transientParent(); up && !blocks;
+             up = up->transientParent()) {
+            blocks = up == handle;
+        }
+        if (!blocks) {
+            continue;
+        }
+        if (top->isMinimized()) {
+            top->setWindowState(top->windowState() & ~Qt::WindowMinimized);
+        }
+        top->show();
+        top->raise();
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+// ---- start without a display ---------------------------------------------------
+
+// What Qt logs while the application object connects to the display is held
+// back: when the connection fails, one line of ours takes the place of Qt's
+// several and the program ends with a failure status instead of aborting;
+// when it succeeds, the held messages go out as they would have.
+struct HeldMessage {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+std::vector<HeldMessage>* gHeldMessages = nullptr;
+std::string gNoDisplayLine;
+
+void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", gNoDisplayLine.c_str());
+        std::fflush(stderr);
+        std::_Exit(kNoDisplayExitStatus);
+    }
+    if (gHeldMessages) {
+        gHeldMessages->push_back({type, context.category ? context.category : "", text});
+    }
+}
+
+// The value of one of Qt's own options ("-display :1", "--platform=xcb").
+std::string OptionValue(int argc, char** argv, const std::string& name) {
+    std::string value;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i] ? argv[i] : "";
+        if (arg.rfind("--", 0) == 0) {
+            arg.erase(0, 1);
+        }
+        if (arg == name && i + 1 < argc) {
+            value = argv[++i] ? argv[i] : "";
+        } else if (arg.rfind(name + "=", 0) == 0) {
+            value = arg.substr(name.size() + 1);
+        }
+    }
+    return value;
+}
+
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The line for a start without a usable display: what is needed and how to give it.
+std::string NoDisplayLine(int argc, char** argv) {
+    std::string program = argc > 0 && argv[0] ? argv[0] : "duplora";
+    if (const auto slash = program.find_last_of('/'); slash != std::string::npos) {
+        program.erase(0, slash + 1);
+    }
+    std::string platform = OptionValue(argc, argv, "-platform");
+    if (platform.empty()) {
+        platform = EnvironmentValue("QT_QPA_PLATFORM");
+    }
+    platform = platform.substr(0, platform.find(':')); // "xcb:option" is xcb
+    std::string display = OptionValue(argc, argv, "-display");
+    if (display.empty()) {
+        display = EnvironmentValue("DISPLAY");
+    }
+    if (!platform.empty() && platform != "xcb") {
+        return program + ": the display platform \"" + platform +
+               "\" cannot start; choose another with -platform NAME (or QT_QPA_PLATFORM), "
+               "or use an X display with -platform xcb and DISPLAY.";
+    }
+    if (display.empty()) {
+        return program + ": no X display to show the game on; set DISPLAY (for example "
+                         "DISPLAY=:0) or start with -display NAME, or choose another display "
+                         "platform with -platform NAME.";
+    }
+    return program + ": cannot open the X display \"" + display +
+           "\"; set DISPLAY to a running X server or start with -display NAME, or choose "
+           "another display platform with -platform NAME.";
+}
+
 int ExecBox(QMessageBox& box) {
+    AskForCloseBoxOnly(&box);
     OwnBy(&box, QApplication::activeWindow());
     return box.exec();
 }
@@ -225,6 +391,48 @@ void FormWidget::mouseDoubleClickEvent(QMouseEvent* e) {
     ControlPress(nullptr, this, e, false);
 }
 
+namespace {
+
+// The keyboard's way to the window's menu: the menu key, or Shift+F10, pressed
+// anywhere in a window with a pop-up menu opens the menu at the window's
+// top-left corner, as the right-button release opens it at the pointer.
+class MenuKeys : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* receiver, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || !receiver->isWidgetType()) {
+            return false;
+        }
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods =
+            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                                Qt::MetaModifier);
+        const bool menuKey = key->key() == Qt::Key_Menu && mods == Qt::NoModifier;
+        const bool shiftF10 = key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier;
+        if (!menuKey && !shiftF10) {
+            return false;
+        }
+        auto* fw = dynamic_cast<FormWidget*>(static_cast<QWidget*>(receiver)->window());
+        if (!fw || !fw->form || !fw->form->menu) {
+            return false;
+        }
+        OpenFormMenu(fw, fw->mapToGlobal(QPoint(0, 0)));
+        return true;
+    }
+};
+
+void WatchMenuKeys() {
+    static MenuKeys* keys = nullptr;
+    if (!keys && QApplication::instance()) {
+        keys = new MenuKeys(QApplication::instance()); // lives as long as the application
+        QApplication::instance()->installEventFilter(keys);
+    }
+}
+
+} // namespace
+
 void OpenFormMenu(QWidget* w, const QPoint& global) {
     auto* fw = dynamic_cast<FormWidget*>(w ? w->window() : nullptr);
     if (fw && fw->form && fw->form->menu) {
@@ -242,8 +450,8 @@ TForm::TForm(const TFormOptions& options) : d_(std::make_unique<Impl>()) {
     d_->widget = w;
     Qt::WindowFlags flags;
     if (options.border == TBorderStyle::bsToolWindow) {
-        flags =
-            Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                Qt::WindowCloseButtonHint;
     } else {
         flags = Qt::Window | Qt::FramelessWindowHint;
     }
@@ -271,6 +479,7 @@ TForm::TForm(const TFormOptions& options) : d_(std::make_unique<Impl>()) {
     if (gApp && !gApp->MainForm()) {
         gApp->SetMainForm(this);
     }
+    WatchMenuKeys();
 }
 
 TForm::~TForm() {
@@ -322,6 +531,7 @@ void TForm::Show() {
     w->show();
     // Asked for, so that it comes even where no window manager hands it out.
     w->activateWindow();
+    BringBackModalDisplays(w);
 }
 
 void TForm::Hide() {
@@ -346,7 +556,9 @@ void TForm::ShowModal() {
     }
     QPointer<QWidget> previous = QApplication::activeWindow();
     QWidget* w = d_->widget;
-    w->setWindowModality(Qt::ApplicationModal);
+    if (d_->options.border == TBorderStyle::bsToolWindow) {
+        AskForCloseBoxOnly(w);
+    }
     OwnBy(w, previous);
     Show();
     QEventLoop loop;
@@ -527,11 +739,24 @@ TApplication::TApplication(int& argc, char** argv) : d_(std::make_unique<Impl>()
         const QByteArray inputMethod = qgetenv("QT_IM_MODULE");
         const bool inputMethodSet = qEnvironmentVariableIsSet("QT_IM_MODULE");
         qputenv("QT_IM_MODULE", "none");
+        std::vector<HeldMessage> held;
+        gHeldMessages = &held;
+        gNoDisplayLine = NoDisplayLine(argc, argv);
+        const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessage);
         d_->app = std::make_unique<GuardedApplication>(argc, argv);
+        qInstallMessageHandler(previous);
+        gHeldMessages = nullptr;
         if (inputMethodSet) {
             qputenv("QT_IM_MODULE", inputMethod);
         } else {
             qunsetenv("QT_IM_MODULE");
+        }
+        for (const HeldMessage& m : held) {
+            const QMessageLogContext context(nullptr, 0, nullptr,
+                                             m.category.empty() ? nullptr : m.category.c_str());
+            if (previous) {
+                previous(m.type, context, m.text);
+            }
         }
     }
     // The program ends by Terminate only, never because a window was closed.

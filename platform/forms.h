@@ -58,6 +58,7 @@ class TForm : public TWinParent {
 
     // The window's right-button menu: after the release of the right button has
     // been delivered to the control beneath (OnMouseUp), the menu opens at the pointer.
+    // The menu key and Shift+F10 open it too, at the window's top-left corner.
     void SetPopupMenu(TPopupMenu* menu);
 
     // Runs once per run of the program, the first time the window receives the
@@ -115,10 +116,18 @@ class TTimer {
     std::unique_ptr<Impl> d_;
 };
 
+// The exit status of a program that found no display to show its windows on.
+constexpr int kNoDisplayExitStatus = 1;
+
 // The application object. Exactly one per program, made before any window and
 // destroyed after all of them.
 class TApplication {
   public:
+    // Takes the platform's own options from the arguments (-platform, -display
+    // and the like). When no display can be opened, prints on standard error
+    // one line saying what is needed and how to give it (DISPLAY,
+    // -display, -platform) and ends the program with kNoDisplayExitStatus, at once
+    // and without a crash.
     TApplication(int& argc, char** argv);
     ~TApplication();
     static TApplication& Instance();

@@ -100,6 +100,7 @@ struct TControl::Impl {
     TPenStyle penStyle = TPenStyle::psSolid;
     // label
     bool transparent = false;
+    bool autoSize = true;
     // panel and memo
     TColor color = clBtnFace;
     std::unique_ptr<ParentImpl> asParent;

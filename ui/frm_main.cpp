@@ -59,11 +59,19 @@ std::unique_ptr<TImage> Picture(TWinParent& parent, int left, int top, int width
     return img;
 }
 
-std::unique_ptr<TLabel> AboutLabel(TPanel& panel, int left, int top, std::string_view text,
-                                   const TFont& font, bool transparent) {
+// A label of the about panel. Its size is the one the form gives it, not what
+// the substitute font measures, so that a click lands on the label it would
+// land on with the font the panel was laid out with. Without a size (width 0)
+// it sizes itself to its text.
+std::unique_ptr<TLabel> AboutLabel(TPanel& panel, int left, int top, int width, int height,
+                                   std::string_view text, const TFont& font, bool transparent) {
     auto label = std::make_unique<TLabel>(panel, left, top, std::string(text));
     label->SetFont(font);
     label->SetTransparent(transparent);
+    if (width > 0) {
+        label->SetAutoSize(false);
+        label->SetBounds(left, top, width, height);
+    }
     return label;
 }
 
@@ -240,21 +248,26 @@ void TfrmMain::CreateControls() {
     panAbout->SetVisible(false);
     panAbout->OnClick = [this] { panAboutClick(); };
     const TFont windowFont;
-    Label1 =
-        AboutLabel(*panAbout, 39, 171, rules::kAboutCredit, Arial(-9, false, clWindowText), true);
-    Label2 = AboutLabel(*panAbout, 24, 32, rules::kAboutMaker, Arial(-48, true, clGreen), false);
-    Label3 = AboutLabel(*panAbout, 56, 0, rules::kAboutTitle, Arial(-27, true, 4210816), false);
-    Label4 = AboutLabel(*panAbout, 92, 24, rules::kAboutSlogan, Arial(-9, false, 16512), true);
-    Label5 = AboutLabel(*panAbout, 27, 75, rules::kAboutFamily, Arial(14, true, clNavy), true);
-    Label6 = AboutLabel(*panAbout, 49, 92, rules::kAboutRole, windowFont, false);
-    Label7 = AboutLabel(*panAbout, 35, 100, rules::kAboutAuthor, Arial(-21, true, 8404992), true);
-    Label8 =
-        AboutLabel(*panAbout, 24, 120, rules::kAboutEmail, Arial(-13, true, clWindowText), true);
+    Label1 = AboutLabel(*panAbout, 39, 171, 142, 12, rules::kAboutCredit,
+                        Arial(-9, false, clWindowText), true);
+    Label2 = AboutLabel(*panAbout, 24, 32, 177, 56, rules::kAboutMaker, Arial(-48, true, clGreen),
+                        false);
+    Label3 = AboutLabel(*panAbout, 56, 0, 159, 32, rules::kAboutTitle, Arial(-27, true, 4210816),
+                        false);
+    Label4 = AboutLabel(*panAbout, 92, 24, 117, 12, rules::kAboutSlogan, Arial(-9, false, 16512),
+                        true);
+    Label5 = AboutLabel(*panAbout, 27, 75, 167, 14, rules::kAboutFamily, Arial(14, true, clNavy),
+                        true);
+    Label6 = AboutLabel(*panAbout, 49, 92, 106, 13, rules::kAboutRole, windowFont, false);
+    Label7 = AboutLabel(*panAbout, 35, 100, 144, 24, rules::kAboutAuthor,
+                        Arial(-21, true, 8404992), true);
+    Label8 = AboutLabel(*panAbout, 24, 120, 174, 16, rules::kAboutEmail,
+                        Arial(-13, true, clWindowText), true);
     // Label9 carries no text: an empty, transparent label beneath the home page address.
-    Label9 = AboutLabel(*panAbout, 32, 135, "", windowFont, true);
-    Label10 = AboutLabel(*panAbout, 32, 135, rules::homePageUrl, windowFont, true);
-    Label11 = AboutLabel(*panAbout, 1, 181, rules::kAboutAdvertise, Arial(-9, false, clWindowText),
-                         false);
+    Label9 = AboutLabel(*panAbout, 32, 135, 0, 0, "", windowFont, true);
+    Label10 = AboutLabel(*panAbout, 32, 135, 151, 13, rules::homePageUrl, windowFont, true);
+    Label11 = AboutLabel(*panAbout, 1, 181, 219, 12, rules::kAboutAdvertise,
+                         Arial(-9, false, clWindowText), false);
     for (TLabel* closing : {Label2.get(), Label3.get(), Label7.get(), Label8.get(), Label9.get()}) {
         closing->OnClick = [this] { panAboutClick(); };
     }

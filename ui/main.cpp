@@ -2,15 +2,91 @@
 // first (it becomes the application's main window), the themes dialog second,
 // hidden, then the event loop. Whatever escapes is shown in the exception box;
 // the exit status is always 0.
+//
+// The platform's own options (-platform, -display and the like) are taken by
+// the application object. Of its own the program knows only --help and
+// --version, which print their text and end at once, needing no display.
 #include "platform/forms.h"
+#include "platform/settings_store.h"
 #include "ui/frm_main.h"
 #include "ui/frm_temas.h"
 
+#include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
+
+#ifndef DUPLORA_VERSION
+#define DUPLORA_VERSION "unknown"
+#endif
+
+namespace {
+
+enum class Request { Play, Help, Version };
+
+// The first --help or --version among the arguments; a value given to one of
+// the platform's options is not read as one.
+Request Asked(int argc, char** argv) {
+    static const char* const withValue[] = {
+        "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-display",
+        "-geometry", "-qwindowgeometry", "-title",  "-qwindowtitle", "-qwindowicon",
+        "-name",     "-style",         "-stylesheet", "-session"};
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i] ? argv[i] : "";
+        if (arg == "--help" || arg == "-h") {
+            return Request::Help;
+        }
+        if (arg == "--version" || arg == "-v") {
+            return Request::Version;
+        }
+        for (const char* option : withValue) {
+            if (arg == option || arg == std::string("-") + option) {
+                ++i;
+                break;
+            }
+        }
+    }
+    return Request::Play;
+}
+
+std::string SettingsLocation() {
+    return duplora::QSettingsStore().Location();
+}
+
+void PrintVersion() {
+    std::printf("Duplora %s\n", DUPLORA_VERSION);
+    std::printf("Settings: %s\n", SettingsLocation().c_str());
+}
+
+void PrintHelp(const char* program) {
+    std::printf("Usage: %s [option...]\n"
+                "Duplora %s: turn the coins two at a time and find the 15 pairs.\n"
+                "\n"
+                "Options:\n"
+                "  -h, --help          show this text and end\n"
+                "  -v, --version       show the version and the settings file, and end\n"
+                "  -platform NAME      the display platform to use (xcb, offscreen, ...)\n"
+                "  -display NAME       the X display to use instead of $DISPLAY\n"
+                "Every other option of the Qt toolkit is taken as well.\n"
+                "\n"
+                "Settings: %s\n",
+                program, DUPLORA_VERSION, SettingsLocation().c_str());
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace duplora;
+    switch (Asked(argc, argv)) {
+    case Request::Help:
+        PrintHelp(argc > 0 && argv[0] ? argv[0] : "duplora");
+        return 0;
+    case Request::Version:
+        PrintVersion();
+        return 0;
+    case Request::Play:
+        break;
+    }
     TApplication application(argc, argv);
     try {
         application.SetTitle("Duplora");

@@ -94,6 +94,36 @@ TEST_F(Overlays, AboutClosesOnItsBackgroundButNotOnAnInformationLabel) {
     EXPECT_TRUE(game_.AllBacks());
 }
 
+// "Play while you are waiting..." is 12 rows high at (92, 24) of the panel, over
+// the two big titles that close it; the font drawing it may measure less.
+TEST_F(Overlays, TheSloganTakesClicksOnAllItsRowsAndTheTitleBelowItClosesThePanel) {
+    constexpr int kSloganX = 92, kSloganY = 24, kSloganH = 12;
+    const struct {
+        int row; // of the panel
+        bool closes;
+    } clicks[] = {
+        {kSloganY, false},                // top row of the slogan, over the title "Duplora"
+        {kSloganY + kSloganH - 2, false}, // its two bottom rows lie over "Veltrano"
+        {kSloganY + kSloganH - 1, false},
+        {kSloganY + kSloganH, true}, // the first row below it is "Veltrano"'s
+    };
+    const int x = kAboutRect.x + kSloganX + 40;
+    for (const auto& c : clicks) {
+        SCOPED_TRACE("panel row " + std::to_string(c.row));
+        if (Shown() != Overlay::About) {
+            ClickZone(kAboutZone);
+            ASSERT_TRUE(WaitShown(Overlay::About));
+        }
+        game_.Click(x, kAboutRect.y + c.row);
+        if (c.closes) {
+            EXPECT_TRUE(WaitShown(Overlay::None));
+        } else {
+            desk_.Wait(400ms);
+            EXPECT_EQ(Shown(), Overlay::About);
+        }
+    }
+}
+
 TEST_F(Overlays, EachButtonShowsItsOverlayAndHidesTheOtherTwo) {
     const struct {
         Zone zone;

@@ -291,6 +291,32 @@ TEST_F(ShownForm, LabelSizesItselfToItsTextKeepingLeftAndTop) {
     }
 }
 
+TEST_F(ShownForm, LabelOfAFixedSizeKeepsItAndNarrowsATextTooWideForIt) {
+    TLabel label(*form, 10, 20, "Programming && Design");
+    label.SetAutoSize(false);
+    label.SetBounds(10, 20, 60, 13);
+    label.SetFont(TFont{"Arial", -13, true, clBlack});
+    // Two bars far apart: cut off, the second would be lost with the spaces.
+    label.SetCaption("I" + std::string(40, ' ') + "I");
+    EXPECT_EQ(label.Width(), 60);
+    EXPECT_EQ(label.Height(), 13);
+    Show();
+    // The whole text is drawn inside the label: the second bar in its last
+    // columns, and nothing to its right.
+    const QImage shown = FormQWidget(*form)->grab(QRect(10, 20, 80, 13)).toImage();
+    auto inkIn = [&](int from, int to) {
+        int ink = 0;
+        for (int x = from; x < to; ++x) {
+            for (int y = 0; y < shown.height(); ++y) {
+                ink += qGray(shown.pixel(x, y)) < 200 ? 1 : 0; // the ground is light
+            }
+        }
+        return ink;
+    };
+    EXPECT_GT(inkIn(50, 60), 0);
+    EXPECT_EQ(inkIn(60, 80), 0);
+}
+
 TEST(Fonts, NamesAndHeightsAsTheWindowsGiveThem) {
     struct Case {
         const char* name;

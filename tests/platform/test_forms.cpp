@@ -278,6 +278,76 @@ TEST(Form, ActivatesOnceAndModalDialogBlocksTheMainWindow) {
     EXPECT_EQ(presses, 1);
 }
 
+// A modal display blocks the window it comes from, not the program's other
+// windows (the notification-area icon is one), and asks for a close box only.
+TEST(Form, ModalDisplaysBlockTheirOwnerOnly) {
+    TForm main(Options());
+    TForm other(Options(400, 80)); // stands for the icon: a window of its own
+    TFormOptions dialogOptions = Options();
+    dialogOptions.border = TBorderStyle::bsToolWindow;
+    dialogOptions.style = TFormStyle::fsNormal;
+    TForm dialog(dialogOptions);
+    TImage onMain(main, 0, 0, 200, 160);
+    TImage onOther(other, 0, 0, 200, 160);
+    int mainPresses = 0, otherPresses = 0;
+    onMain.OnMouseDown = [&](TMouseButton, int, int) { ++mainPresses; };
+    onOther.OnMouseDown = [&](TMouseButton, int, int) { ++otherPresses; };
+    ShowAndWait(other);
+    ShowAndWait(main);
+
+    struct Seen {
+        Qt::WindowModality modality = Qt::NonModal;
+        bool ownedByMain = false;
+        bool minMax = true;
+        bool dialogType = false;
+    };
+    auto look = [&](QWidget* w) {
+        Seen seen;
+        seen.modality = w->windowModality();
+        seen.ownedByMain = w->windowHandle() &&
+                           w->windowHandle()->transientParent() == FormQWidget(main)->windowHandle();
+        seen.minMax = (w->windowFlags() & (Qt::WindowMinimizeButtonHint |
+                                           Qt::WindowMaximizeButtonHint)) != 0;
+        seen.dialogType = (w->windowFlags() & Qt::WindowType_Mask) == Qt::Dialog;
+        QTest::mouseClick(FormQWidget(main)->windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
+        QTest::mouseClick(FormQWidget(other)->windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
+        return seen;
+    };
+    auto expectBlocksMainOnly = [&](const Seen& seen) {
+        EXPECT_EQ(seen.modality, Qt::WindowModal);
+        EXPECT_TRUE(seen.ownedByMain);
+        EXPECT_FALSE(seen.minMax);
+        EXPECT_TRUE(seen.dialogType);
+        EXPECT_EQ(mainPresses, 0);
+        EXPECT_EQ(otherPresses, 1);
+    };
+
+    Seen box;
+    WhenOpen(ModalBox, [&](QWidget* w) {
+        box = look(w);
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    FormQWidget(main)->activateWindow();
+    ShowMessage("Congratulations !");
+    {
+        SCOPED_TRACE("message box");
+        expectBlocksMainOnly(box);
+    }
+
+    otherPresses = 0;
+    Seen themes;
+    WhenOpen(ModalBox, [&](QWidget* w) {
+        themes = look(w);
+        dialog.Close();
+    });
+    FormQWidget(main)->activateWindow();
+    dialog.ShowModal();
+    {
+        SCOPED_TRACE("dialog");
+        expectBlocksMainOnly(themes);
+    }
+}
+
 // ---- pop-up menu ---------------------------------------------------------------
 
 TEST(PopupMenu, OpensOnTheRightReleaseAfterTheControlAndRunsTheItemOnceClosed) {
@@ -316,6 +386,55 @@ TEST(PopupMenu, OpensOnTheRightReleaseAfterTheControlAndRunsTheItemOnceClosed) {
     QTest::qWait(100);
     EXPECT_EQ(events, (std::vector<std::string>{"up other"}));
     EXPECT_EQ(OpenMenu(), nullptr);
+}
+
+TEST(PopupMenu, TheMenuKeyAndShiftF10OpenItAtTheWindow) {
+    TForm form(Options());
+    TMemo memo(form, 10, 10, 100, 50, clWhite);
+    int chosen = 0;
+    TPopupMenu menu({{"&Minimize", [&] { ++chosen; }}, {"&Close", nullptr}});
+    form.SetPopupMenu(&menu);
+    ShowAndWait(form);
+    memo.SetFocus();
+    struct Case {
+        const char* name;
+        QWidget* to;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"menu key on the window", FormQWidget(form), Qt::Key_Menu, Qt::NoModifier, true},
+        {"menu key on the focused memo", memo.impl().widget, Qt::Key_Menu, Qt::NoModifier, true},
+        {"Shift+F10", memo.impl().widget, Qt::Key_F10, Qt::ShiftModifier, true},
+        {"F10 alone", memo.impl().widget, Qt::Key_F10, Qt::NoModifier, false},
+        {"Ctrl+Shift+F10", FormQWidget(form), Qt::Key_F10,
+         Qt::ShiftModifier | Qt::ControlModifier, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chosen = 0;
+        std::optional<QPoint> corner;
+        WhenOpen(OpenMenu, [&](QWidget* w) {
+            corner = w->geometry().topLeft();
+            QTest::keyClick(w, Qt::Key_M);
+        });
+        QTest::keyClick(c.to, c.key, c.mods);
+        QTest::qWait(150);
+        if (c.opens) {
+            ASSERT_TRUE(corner);
+            EXPECT_EQ(*corner, FormQWidget(form)->mapToGlobal(QPoint(0, 0)));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return chosen == 1; }, 2000));
+        } else {
+            EXPECT_FALSE(corner);
+            EXPECT_EQ(chosen, 0);
+            // Nothing is left waiting for a menu that did not open.
+            if (QWidget* w = OpenMenu()) {
+                w->close();
+            }
+            QTest::qWait(50);
+        }
+    }
 }
 
 // ---- pointer shape ---------------------------------------------------------------

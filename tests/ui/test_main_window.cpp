@@ -43,11 +43,18 @@ TEST_F(MainWindow, ControlsStandWhereTheFormPutsThem) {
         {"chkSound", f.chkSound.get(), 8, 24, 105, 25, true},
         {"btnOK", f.btnOK.get(), 56, 144, 97, 25, true},
         {"panAbout", f.panAbout.get(), 19, 48, 225, 193, false},
-        {"Label1", f.Label1.get(), 39, 171, -1, -1, true},
-        {"Label2", f.Label2.get(), 24, 32, -1, -1, true},
-        {"Label5", f.Label5.get(), 27, 75, -1, -1, true},
-        {"Label10", f.Label10.get(), 32, 135, -1, -1, true},
-        {"Label11", f.Label11.get(), 1, 181, -1, -1, true},
+        // The about panel's labels take the sizes the form gives them, whatever
+        // the substitute font measures.
+        {"Label1", f.Label1.get(), 39, 171, 142, 12, true},
+        {"Label2", f.Label2.get(), 24, 32, 177, 56, true},
+        {"Label3", f.Label3.get(), 56, 0, 159, 32, true},
+        {"Label4", f.Label4.get(), 92, 24, 117, 12, true},
+        {"Label5", f.Label5.get(), 27, 75, 167, 14, true},
+        {"Label6", f.Label6.get(), 49, 92, 106, 13, true},
+        {"Label7", f.Label7.get(), 35, 100, 144, 24, true},
+        {"Label8", f.Label8.get(), 24, 120, 174, 16, true},
+        {"Label10", f.Label10.get(), 32, 135, 151, 13, true},
+        {"Label11", f.Label11.get(), 1, 181, 219, 12, true},
     };
     for (const Placed& p : table) {
         SCOPED_TRACE(p.name);
