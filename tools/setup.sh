@@ -54,10 +54,9 @@ stage_install() {
 build_preset() {
     log="$build/setup-build.log"
     mkdir -p "$build"
-    status=0
-    { cmake --preset "$1" -B "$build" && cmake --build "$build" -j "$jobs"; } >"$log" 2>&1 ||
-        status=$?
-    cat "$log"
+    { cmake --preset "$1" -B "$build" && cmake --build "$build" -j "$jobs"; echo $? >"$log.status"; } 2>&1 |
+        tee "$log"
+    status=$(cat "$log.status")
     if [ "$status" -ne 0 ]; then
         echo "The build failed."
         return 1
@@ -86,10 +85,9 @@ stage_play() {
 # Runs the tests of one ctest label and adds their results to the counts.
 run_tests() {
     out="$build/setup-tests-$1.log"
-    status=0
-    ctest --test-dir "$build" -L "^$1\$" --no-tests=error --output-on-failure -j "$jobs" \
-        >"$out" 2>&1 || status=$?
-    cat "$out"
+    { ctest --test-dir "$build" -L "^$1\$" --no-tests=error --output-on-failure -j "$jobs"; echo $? >"$out.status"; } 2>&1 |
+        tee "$out"
+    status=$(cat "$out.status")
     line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$out" | tail -n 1)
     if [ -z "$line" ]; then
         echo "ctest did not run the $1 tests."

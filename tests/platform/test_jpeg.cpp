@@ -164,9 +164,7 @@ class AssetPicture : public testing::TestWithParam<AssetCase> {};
 
 TEST_P(AssetPicture, DecodesToItsSize) {
     const AssetCase& asset = GetParam();
-    const std::filesystem::path path =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets" /
-        asset.file;
+    const std::filesystem::path path = std::filesystem::path(DUPLORA_ASSETS_DIR) / asset.file;
     std::ifstream in(path, std::ios::binary);
     ASSERT_TRUE(in) << path;
     const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
