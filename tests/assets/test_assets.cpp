@@ -556,7 +556,8 @@ TEST(Generator, DrawsTheCommittedFiles) {
     }
     std::set<std::string> committed;
     for (const auto& entry : fs::directory_iterator(kAssets)) {
-        if (entry.path().filename() != "CMakeLists.txt") {
+        // Build files and the Windows resource folder are not drawn.
+        if (entry.is_regular_file() && entry.path().filename() != "CMakeLists.txt") {
             committed.insert(entry.path().filename().string());
         }
     }
@@ -616,6 +617,9 @@ TEST_P(PictureComparison, ToleratesRoundingButNotAShapeOnePixelWider) {
             strongest = edge;
             column = x;
         }
+    }
+    if (strongest == 0) {
+        return; // a picture of one colour has no shape to widen
     }
     QImage wider = original.copy();
     for (int y = 0; y < wider.height(); ++y) {
