@@ -15,7 +15,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 play_stages="install build_release play"
-test_stages="install build_dev unit offscreen e2e"
+test_stages="install build_dev unit offscreen e2e package"
 
 passed=0
 failed=0
@@ -29,7 +29,8 @@ packages="cmake ninja-build g++ pkg-config
  qt6-base-dev qt6-qpa-plugins libjpeg62-turbo-dev libcanberra-dev
  libgtest-dev libbenchmark-dev libx11-dev libxtst-dev libxdamage-dev
  fonts-liberation2
- xvfb xauth openbox trayer"
+ xvfb xauth openbox trayer
+ desktop-file-utils appstream lintian dpkg-dev"
 
 stage_install() {
     missing=""
@@ -103,6 +104,14 @@ run_tests() {
 stage_unit() { run_tests unit; }
 stage_offscreen() { run_tests offscreen; }
 stage_e2e() { run_tests e2e; }
+# The installed tree with its validators, then the Debian package: built, checked,
+# started from a staged tree, installed with apt-get (as root) and removed again.
+stage_package() {
+    s=0
+    run_tests install || s=1
+    run_tests package || s=1
+    return "$s"
+}
 
 # ---------------------------------------------------------------- driver
 
