@@ -1,5 +1,5 @@
 // Private to the platform layer: what stands behind the pointers to implementation
-// of controls.h and forms.h. Only platform/*.cpp and the platform tests include it.
+// of controls.h and forms.h. Only platform/qt/*.cpp and the platform tests include it.
 #pragma once
 
 #include "platform/controls.h"

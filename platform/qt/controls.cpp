@@ -4,7 +4,7 @@
 #include "platform/controls.h"
 
 #include "platform/jpeg.h"
-#include "platform/qt_impl.h"
+#include "platform/qt/qt_impl.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // pointer shape and the message boxes, over Qt widgets.
 #include "platform/forms.h"
 
-#include "platform/qt_impl.h"
+#include "platform/qt/qt_impl.h"
 
 #include <QApplication>
 #include <QCloseEvent>
