@@ -2,13 +2,9 @@
 // panels, the memo, check boxes, radio buttons and the push button.
 #include "platform/controls.h"
 
-#include "platform/jpeg.h"
 #include "platform/qt/qt_impl.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,13 +13,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QTimer>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <stdexcept>
 
 namespace duplora {
 

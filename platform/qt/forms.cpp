@@ -6,13 +6,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QEventLoop>
 #include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
