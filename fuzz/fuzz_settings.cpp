@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     }
     setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
     static QCoreApplication app(*argc, *argv);
-    QSettingsStore store;
+    SettingsStore store;
     settingsFile = store.Location();
     fs::create_directories(settingsFile.parent_path());
     return 0;
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     WriteSettings(data, size);
-    QSettingsStore store;
+    SettingsStore store;
     FakeTarget loaded;
     LoadSettings(store, loaded);
     for (const std::string& event : loaded.events) {

@@ -1,9 +1,9 @@
-// The settings store on the desktop: the per-user QSettings of organisation
+// The settings store: the per-user place of the stored values, the same class
+// in each backend. The Qt backend keeps them in the QSettings of organisation
 // "Veltrano", application "Duplora", in its native form (on Linux the file
-// $XDG_CONFIG_HOME/Veltrano/Duplora.conf, on Windows the registry key
-// HKEY_CURRENT_USER\Software\Veltrano\Duplora). The Win32 backend keeps the
-// same class over the registry itself: HKEY_CURRENT_USER\software\Veltrano\Duplora,
-// REG_DWORD values. No Qt type in this header.
+// $XDG_CONFIG_HOME/Veltrano/Duplora.conf). The Win32 backend keeps them in the
+// registry itself: HKEY_CURRENT_USER\software\Veltrano\Duplora, REG_DWORD
+// values. No toolkit type in this header.
 //
 // On Linux copies of the program save in turn (an flock on the settings
 // folder, dropped by the kernel however its holder ends). Holding its turn, a
@@ -19,12 +19,12 @@
 
 namespace duplora {
 
-class QSettingsStore : public KeyValueStore {
+class SettingsStore : public KeyValueStore {
   public:
-    QSettingsStore();
-    ~QSettingsStore() override;
-    QSettingsStore(const QSettingsStore&) = delete;
-    QSettingsStore& operator=(const QSettingsStore&) = delete;
+    SettingsStore();
+    ~SettingsStore() override;
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
 
     bool OpenKey() override;
     bool ValueExists(const std::string& name) override;

@@ -2,7 +2,8 @@
 # Installs what is missing, builds, then plays the game or runs every test.
 #   sh tools/setup.sh play    build (preset "release") and start Duplora
 #   sh tools/setup.sh test    build (preset "dev": debug, warnings are errors) and run
-#                             the unit, offscreen and end-to-end tests
+#                             the unit, offscreen and end-to-end tests, then build
+#                             the Windows programs and run their tests under Wine
 # DUPLORA_BUILD_DIR chooses the build folder (default: build-dev or build-release).
 #
 # Each mode is a list of stages; stage NAME is the function stage_NAME. To add one,
@@ -15,7 +16,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 play_stages="install build_release play"
-test_stages="install build_dev unit offscreen e2e package"
+test_stages="install build_dev unit offscreen e2e package windows"
 
 passed=0
 failed=0
@@ -31,6 +32,11 @@ packages="cmake ninja-build g++ pkg-config
  fonts-liberation2
  xvfb xauth openbox trayer
  desktop-file-utils appstream lintian dpkg-dev"
+# The test mode also installs what the Windows stage needs: the cross-compilers,
+# Wine and NSIS, as tools/windows.sh lists them.
+if [ "${1:-}" = test ]; then
+    packages="$packages $(sh "$top/tools/windows.sh" packages)"
+fi
 
 stage_install() {
     missing=""
@@ -83,10 +89,12 @@ stage_play() {
     exec "$build/duplora"
 }
 
-# Runs the tests of one ctest label and adds their results to the counts.
+# Runs the tests of one ctest label, in the build folder $2 (default: $build),
+# and adds their results to the counts.
 run_tests() {
-    out="$build/setup-tests-$1.log"
-    { ctest --test-dir "$build" -L "^$1\$" --no-tests=error --output-on-failure -j "$jobs"; echo $? >"$out.status"; } 2>&1 |
+    dir=${2:-$build}
+    out="$dir/setup-tests-$1.log"
+    { ctest --test-dir "$dir" -L "^$1\$" --no-tests=error --output-on-failure -j "$jobs"; echo $? >"$out.status"; } 2>&1 |
         tee "$out"
     status=$(cat "$out.status")
     line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$out" | tail -n 1)
@@ -111,6 +119,21 @@ stage_package() {
     run_tests install || s=1
     run_tests package || s=1
     return "$s"
+}
+
+# The Windows programs (tools/windows.sh): both built, the 64-bit one's unit and
+# backend tests and its installer run under Wine, the 32-bit one checked only
+# (this kernel runs no 32-bit programs), then the end-to-end tests under Wine,
+# driven from this build's X driver.
+stage_windows() {
+    sh "$top/tools/windows.sh" build || return 1
+    result=0
+    run_tests windows "$top/build-win32" || result=1
+    run_tests windows "$top/build-win64" || result=1
+    cmake -S "$top" -B "$build" -DDUPLORA_WINDOWS_PROGRAM="$top/build-win64/duplora.exe" >/dev/null &&
+        cmake --build "$build" -j "$jobs" --target e2e_duplora_test || return 1
+    run_tests wine || result=1
+    return "$result"
 }
 
 # ---------------------------------------------------------------- driver

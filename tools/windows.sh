@@ -6,6 +6,7 @@
 # runs the end-to-end tests against the 64-bit program in a private X server.
 #   sh tools/windows.sh          everything
 #   sh tools/windows.sh build    the two programs and their packages only
+#   sh tools/windows.sh packages the Debian packages it needs, one line
 # The Linux build (DUPLORA_BUILD_DIR, default build/) hosts the X driver.
 set -eu
 
@@ -18,6 +19,10 @@ packages="cmake ninja-build googletest
  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
  binutils-mingw-w64-i686 wine wine64 nsis
  xvfb xauth openbox trayer"
+if [ "$mode" = packages ]; then
+    echo $packages
+    exit 0
+fi
 missing=""
 for p in $packages; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -312,7 +312,7 @@ void TfrmMain::FormCreate() {
 
 void TfrmMain::FormActivate() {
     {
-        QSettingsStore store;
+        SettingsStore store;
         FormSettings target(*this);
         LoadSettings(store, target);
     }
@@ -416,7 +416,7 @@ void TfrmMain::imgBoardMouseUp(TMouseButton, int x, int y) {
         panAbout->SetVisible(false);
         break;
     case rules::Zone::Exit: {
-        QSettingsStore store;
+        SettingsStore store;
         FormSettings target(*this);
         SaveSettings(store, target);
         Close();

@@ -50,7 +50,7 @@ Request Asked(int argc, char** argv) {
 }
 
 std::string SettingsLocation() {
-    return duplora::QSettingsStore().Location();
+    return duplora::SettingsStore().Location();
 }
 
 void PrintVersion() {

@@ -91,7 +91,7 @@ void TControl::Impl::Invalidate() {
 }
 
 void TControl::Impl::AutoSize() {
-    if (kind != ControlKind::Label) {
+    if (kind != ControlKind::Label || !autoSize) {
         return;
     }
     HDC dc = GetDC(nullptr);
@@ -314,6 +314,12 @@ void TLabel::SetFontSize(int points) {
 
 void TLabel::SetFontColor(TColor color) {
     d_->font.color = color;
+    d_->Invalidate();
+}
+
+void TLabel::SetAutoSize(bool autoSize) {
+    d_->autoSize = autoSize;
+    d_->AutoSize();
     d_->Invalidate();
 }
 

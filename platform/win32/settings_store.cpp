@@ -15,20 +15,20 @@
 
 namespace duplora {
 
-struct QSettingsStore::Impl {
+struct SettingsStore::Impl {
     HKEY key = nullptr;
     std::vector<std::pair<std::string, std::int32_t>> pending; // in the order written
 };
 
-QSettingsStore::QSettingsStore() : d_(std::make_unique<Impl>()) {}
+SettingsStore::SettingsStore() : d_(std::make_unique<Impl>()) {}
 
-QSettingsStore::~QSettingsStore() {
+SettingsStore::~SettingsStore() {
     if (d_->key) {
         RegCloseKey(d_->key);
     }
 }
 
-bool QSettingsStore::OpenKey() {
+bool SettingsStore::OpenKey() {
     d_->pending.clear();
     if (d_->key) {
         RegCloseKey(d_->key);
@@ -45,7 +45,7 @@ bool QSettingsStore::OpenKey() {
     return true;
 }
 
-bool QSettingsStore::ValueExists(const std::string& name) {
+bool SettingsStore::ValueExists(const std::string& name) {
     return d_->key &&
            RegQueryValueExA(d_->key, name.c_str(), nullptr, nullptr, nullptr, nullptr) ==
                ERROR_SUCCESS;
@@ -53,7 +53,7 @@ bool QSettingsStore::ValueExists(const std::string& name) {
 
 // Only a REG_DWORD (or its big-endian twin) holds a 32-bit integer; any other
 // type is not one.
-std::optional<std::int32_t> QSettingsStore::ReadInteger(const std::string& name) {
+std::optional<std::int32_t> SettingsStore::ReadInteger(const std::string& name) {
     if (!d_->key) {
         return std::nullopt;
     }
@@ -75,7 +75,7 @@ std::optional<std::int32_t> QSettingsStore::ReadInteger(const std::string& name)
     return static_cast<std::int32_t>(v);
 }
 
-void QSettingsStore::WriteInteger(const std::string& name, std::int32_t value) {
+void SettingsStore::WriteInteger(const std::string& name, std::int32_t value) {
     for (auto& entry : d_->pending) {
         if (entry.first == name) {
             entry.second = value;
@@ -85,7 +85,7 @@ void QSettingsStore::WriteInteger(const std::string& name, std::int32_t value) {
     d_->pending.emplace_back(name, value);
 }
 
-bool QSettingsStore::CloseKey() {
+bool SettingsStore::CloseKey() {
     if (!d_->key) {
         return false;
     }
@@ -105,7 +105,7 @@ bool QSettingsStore::CloseKey() {
     return ok;
 }
 
-std::string QSettingsStore::Location() const {
+std::string SettingsStore::Location() const {
     return std::string("HKEY_CURRENT_USER\\") + kSettingsKey;
 }
 

@@ -149,6 +149,7 @@ struct TControl::Impl {
     TPenStyle penStyle = TPenStyle::psSolid;
     // label
     bool transparent = false;
+    bool autoSize = true;
     // panel, memo, and the background of check boxes and radio buttons
     TColor color = clBtnFace;
     HBRUSH background = nullptr;

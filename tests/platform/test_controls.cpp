@@ -2,7 +2,7 @@
 // surface, labels and fonts, the stacking of controls and where pointer events land.
 #include "platform/controls.h"
 #include "platform/forms.h"
-#include "platform/qt_impl.h"
+#include "platform/qt/qt_impl.h"
 
 #include <QElapsedTimer>
 #include <QFontInfo>

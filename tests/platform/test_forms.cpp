@@ -1,7 +1,7 @@
 // Windows, timers, the pop-up menu, the pointer shape and the guard around events.
 #include "platform/controls.h"
 #include "platform/forms.h"
-#include "platform/qt_impl.h"
+#include "platform/qt/qt_impl.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 // Icons read without Qt's plugins give the same pixels as Qt's own icon reader.
-#include "platform/qt_impl.h"
+#include "platform/qt/qt_impl.h"
 
 #include <QFile>
 #include <QImage>

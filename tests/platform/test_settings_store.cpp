@@ -66,7 +66,7 @@ constexpr auto kPromptly = std::chrono::seconds(2);
 // Saves values derived from a growing counter until the process is killed;
 // ends with status 3 if a save fails.
 [[noreturn]] void SaveUntilKilled() {
-    QSettingsStore store;
+    SettingsStore store;
     FakeTarget target;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (int i = 1; std::chrono::steady_clock::now() < end; ++i) {
@@ -87,7 +87,7 @@ constexpr auto kPromptly = std::chrono::seconds(2);
 
 // The seconds a save takes.
 std::chrono::duration<double> TimedSave(FakeTarget& target) {
-    QSettingsStore store;
+    SettingsStore store;
     const auto start = std::chrono::steady_clock::now();
     SaveSettings(store, target);
     return std::chrono::steady_clock::now() - start;
@@ -142,12 +142,12 @@ class SettingsStoreTest : public testing::Test {
 };
 
 TEST_F(SettingsStoreTest, LivesInTheUserConfigurationFolder) {
-    QSettingsStore store;
+    SettingsStore store;
     EXPECT_EQ(fs::path(store.Location()), file);
 }
 
 TEST_F(SettingsStoreTest, NoFileAppliesNothingAndTheFirstSaveWritesAllSeven) {
-    QSettingsStore store;
+    SettingsStore store;
     FakeTarget target;
     const auto before = target.State();
     LoadSettings(store, target);
@@ -164,7 +164,7 @@ TEST_F(SettingsStoreTest, NoFileAppliesNothingAndTheFirstSaveWritesAllSeven) {
 
 TEST_F(SettingsStoreTest, FlagsOfFiveReadAsSetAndAreWrittenBackAsOne) {
     WriteRaw("[General]\nAlways%20On%20Top=5\nIcon%20On%20Tray=5\nSound=5\n");
-    QSettingsStore store;
+    SettingsStore store;
     FakeTarget target;
     target.always = false;
     target.tray = false;
@@ -182,7 +182,7 @@ TEST_F(SettingsStoreTest, FlagsOfFiveReadAsSetAndAreWrittenBackAsOne) {
 
 TEST_F(SettingsStoreTest, BothThemesSetChoosesColors) {
     WriteRaw("[General]\nTheme%20Default=1\nTheme%20Colors=1\n");
-    QSettingsStore store;
+    SettingsStore store;
     FakeTarget target;
     LoadSettings(store, target);
     EXPECT_FALSE(target.rdDefault);
@@ -209,7 +209,7 @@ TEST_F(SettingsStoreTest, DamagedValuesAreSkippedAndTheNextSaveMendsThem) {
             }
         }
         WriteRaw(bytes);
-        QSettingsStore store;
+        SettingsStore store;
         FakeTarget target;
         LoadSettings(store, target);
         EXPECT_EQ(target.left, 232);
@@ -229,7 +229,7 @@ TEST_F(SettingsStoreTest, DamagedValuesAreSkippedAndTheNextSaveMendsThem) {
 }
 
 TEST_F(SettingsStoreTest, SaveReplacesTheFileInsteadOfRewritingIt) {
-    QSettingsStore store;
+    SettingsStore store;
     FakeTarget target;
     SaveSettings(store, target);
     struct stat first {};
@@ -257,7 +257,7 @@ TEST_F(SettingsStoreTest, StoreThatCannotBeOpenedIsReportedAndLeftAlone) {
             fs::create_directories(file);
         }
         for (bool saving : {false, true}) {
-            QSettingsStore store;
+            SettingsStore store;
             FakeTarget target;
             const auto before = target.State();
             if (saving) {
@@ -274,7 +274,7 @@ TEST_F(SettingsStoreTest, StoreThatCannotBeOpenedIsReportedAndLeftAlone) {
 }
 
 TEST_F(SettingsStoreTest, WriteThatFailsAfterTheOpeningIsReported) {
-    QSettingsStore store;
+    SettingsStore store;
     ASSERT_TRUE(store.OpenKey());
     store.WriteInteger(kAppLeft, 5);
     // The folder goes away and a file takes its place before the values reach it.
@@ -287,7 +287,7 @@ TEST_F(SettingsStoreTest, WriteThatFailsAfterTheOpeningIsReported) {
 // finds seven integers from one and the same save.
 TEST_F(SettingsStoreTest, KilledWhileSavingLeavesAWholeFile) {
     {
-        QSettingsStore store;
+        SettingsStore store;
         FakeTarget target;
         target.left = 0;
         target.top = 0;
@@ -485,7 +485,7 @@ TEST_F(SettingsStoreTest, TwoCopiesSavingTogetherBothSucceed) {
                 close(go[1]);
                 char byte;
                 (void)!read(go[0], &byte, 1); // returns when the parent closes its end
-                QSettingsStore store;
+                SettingsStore store;
                 FakeTarget target;
                 target.left = (k + 1) * 1000 + round;
                 target.top = -target.left;

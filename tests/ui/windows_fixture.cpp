@@ -33,7 +33,7 @@ void WindowsTest::TearDown() {
 }
 
 void WindowsTest::Store(const std::vector<std::pair<std::string, int>>& values) {
-    QSettingsStore store;
+    SettingsStore store;
     ASSERT_TRUE(store.OpenKey());
     for (const auto& [name, value] : values) {
         store.WriteInteger(name, value);

@@ -65,7 +65,7 @@ TEST_F(RegistryStore, SavedValuesAreSevenDwordsAndLoadBackIntoTheControls) {
     saved.sound = true;
     saved.rdDefault = false;
     saved.rdColors = true;
-    QSettingsStore store;
+    SettingsStore store;
     SaveSettings(store, saved);
     EXPECT_TRUE(saved.events.empty());
 
@@ -90,7 +90,7 @@ TEST_F(RegistryStore, SavedValuesAreSevenDwordsAndLoadBackIntoTheControls) {
     RegCloseKey(key);
 
     FakeTarget loaded;
-    QSettingsStore again;
+    SettingsStore again;
     LoadSettings(again, loaded);
     EXPECT_EQ(loaded.State(), saved.State());
     EXPECT_EQ(loaded.alwaysClicks, 1);
@@ -101,7 +101,7 @@ TEST_F(RegistryStore, AMissingKeyIsMadeByTheLoadAndNothingIsApplied) {
     ASSERT_EQ(OpenStored(), nullptr);
     FakeTarget target;
     const auto before = target.State();
-    QSettingsStore store;
+    SettingsStore store;
     LoadSettings(store, target);
     EXPECT_EQ(target.State(), before);
     EXPECT_TRUE(target.events.empty());
@@ -122,7 +122,7 @@ TEST_F(RegistryStore, AValueOfAnotherTypeIsPassedOverAndAnyNonzeroFlagIsTrue) {
     Put("Theme Colors", REG_BINARY, &five, sizeof(five));
     Put("Theme Default", REG_DWORD, &zero, sizeof(zero));
 
-    QSettingsStore store;
+    SettingsStore store;
     ASSERT_TRUE(store.OpenKey());
     EXPECT_TRUE(store.ValueExists("App Left"));
     EXPECT_EQ(store.ReadInteger("App Left"), std::nullopt);
@@ -133,7 +133,7 @@ TEST_F(RegistryStore, AValueOfAnotherTypeIsPassedOverAndAnyNonzeroFlagIsTrue) {
     EXPECT_TRUE(store.CloseKey());
 
     FakeTarget target;
-    QSettingsStore again;
+    SettingsStore again;
     LoadSettings(again, target);
     EXPECT_EQ(target.left, 232);
     EXPECT_EQ(target.top, 128);
@@ -160,7 +160,7 @@ TEST_F(RegistryStore, AKeyThatCannotBeMadeShowsTheMessageAndEndsTheProgram) {
     for (bool save : {false, true}) {
         FakeTarget target;
         const auto before = target.State();
-        QSettingsStore store;
+        SettingsStore store;
         if (save) {
             SaveSettings(store, target);
         } else {

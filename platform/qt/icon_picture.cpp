@@ -3,7 +3,7 @@
 // them whether it knows the data). Each image of an icon is a
 // device-independent bitmap (twice its height: colours, then a one-bit
 // transparency mask), handed to the BMP reader with a file header in front.
-#include "platform/qt_impl.h"
+#include "platform/qt/qt_impl.h"
 
 #include <QBuffer>
 #include <QByteArray>

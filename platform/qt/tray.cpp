@@ -3,7 +3,7 @@
 #include "platform/desktop.h"
 
 #include "platform/forms.h"
-#include "platform/qt_impl.h"
+#include "platform/qt/qt_impl.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,15 +1,10 @@
-// The controls of the windows over Qt widgets: picture controls with their
-// bitmaps, shapes, labels, panels, the memo, check boxes, radio buttons and the
-// push button, with the pointer routing and the tooltips they share.
+// The controls of the windows over Qt widgets: picture controls, shapes, labels,
+// panels, the memo, check boxes, radio buttons and the push button.
 #include "platform/controls.h"
 
-#include "platform/jpeg.h"
-#include "platform/qt_impl.h"
+#include "platform/qt/qt_impl.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -18,133 +13,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QTimer>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <stdexcept>
 
 namespace duplora {
 
 namespace {
 
 constexpr const char* kWindowedProperty = "duploraWindowed";
-constexpr int kHintPauseMs = 500;
-constexpr int kHintShowMs = 2500;
-
-std::optional<TMouseButton> MapButton(Qt::MouseButton b) {
-    switch (b) {
-    case Qt::LeftButton:
-        return TMouseButton::mbLeft;
-    case Qt::RightButton:
-        return TMouseButton::mbRight;
-    case Qt::MiddleButton:
-        return TMouseButton::mbMiddle;
-    default:
-        return std::nullopt;
-    }
-}
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-// A caption as shown: "&&" is one ampersand, a single "&" marks the next character
-// as the access key and is not shown.
-QString ShownText(const QString& caption) {
-    QString shown;
-    shown.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == '&' && i + 1 < caption.size()) {
-            ++i;
-        }
-        shown += caption[i];
-    }
-    return shown;
-}
-
-// Tooltips: shown after the pointer has rested on a control, with the hint text of
-// that moment; once shown, not again while the pointer stays on that control.
-class HintManager {
-  public:
-    HintManager() {
-        timer_.setSingleShot(true);
-        timer_.setInterval(kHintPauseMs);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Fire(); });
-    }
-
-    void Moved(TControl::Impl* c, const QPoint& global) {
-        pos_ = global;
-        if (c != current_) {
-            current_ = c;
-            shown_ = false;
-        }
-        if (shown_ || !c->showHint) {
-            timer_.stop();
-            return;
-        }
-        timer_.start();
-    }
-    void Left(TControl::Impl* c) {
-        if (c == current_) {
-            current_ = nullptr;
-            shown_ = false;
-            timer_.stop();
-        }
-    }
-    void Pressed() { timer_.stop(); }
-
-  private:
-    void Fire() {
-        TControl::Impl* c = current_;
-        if (!c || !c->widget || !c->widget->isVisible() || !c->showHint || c->hint.empty()) {
-            return;
-        }
-        QToolTip::showText(pos_, Q(c->hint), c->widget, QRect(), kHintShowMs);
-        shown_ = true;
-    }
-
-    QTimer timer_;
-    TControl::Impl* current_ = nullptr;
-    bool shown_ = false;
-    QPoint pos_;
-};
-
-HintManager* gHints = nullptr;
-
-HintManager& Hints() {
-    if (!gHints) {
-        gHints = new HintManager; // lives as long as the program
-    }
-    return *gHints;
-}
-
-// The widget under a screen position among the program's windows that take input
-// now (none outside them, and none in a window that a modal display blocks).
-QWidget* WidgetUnder(const QPoint& global) {
-    QWidget* w = QApplication::widgetAt(global);
-    if (!w) {
-        return nullptr;
-    }
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && w->window() != modal) {
-        return nullptr;
-    }
-    return w;
-}
-
-TControl::Impl* HostOf(QWidget* w) {
-    for (; w; w = w->parentWidget()) {
-        if (auto* host = dynamic_cast<ControlHost*>(w); host && host->ctl) {
-            return host->ctl;
-        }
-        if (w->isWindow()) {
-            break;
-        }
-    }
-    return nullptr;
-}
 
 QWidget* LowestWindowed(QWidget* parent, QWidget* except) {
     for (QObject* o : parent->children()) {
@@ -164,22 +41,7 @@ void SetTextColor(QWidget* w, TColor color) {
     w->setPalette(p);
 }
 
-// ---- widgets ---------------------------------------------------------------
-
-// Picture controls, shapes, labels and panels: drawn here, pointer events routed.
-class PlainWidget : public QWidget, public ControlHost {
-  public:
-    explicit PlainWidget(QWidget* parent) : QWidget(parent) {}
-
-  protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* e) override { ControlPress(ctl, this, e, true); }
-    // The second press of a double click is a press that does not click.
-    void mouseDoubleClickEvent(QMouseEvent* e) override { ControlPress(ctl, this, e, false); }
-    void mouseMoveEvent(QMouseEvent* e) override { ControlMove(ctl, this, e); }
-    void mouseReleaseEvent(QMouseEvent* e) override { ControlRelease(ctl, this, e); }
-    void leaveEvent(QEvent*) override { ControlLeave(ctl); }
-};
+} // namespace
 
 namespace {
 
@@ -250,6 +112,8 @@ void PlainWidget::paintEvent(QPaintEvent*) {
         break;
     }
 }
+
+namespace {
 
 // The memo: read-only, no frame, no scroll bars, words wrapped at its width. The
 // arrow keys scroll it (the scroll area handles them when the text takes no keys).
@@ -337,10 +201,6 @@ class PushWidget : public ButtonHost<QPushButton> {
     }
 };
 
-QWidget* ParentWidget(TWinParent& parent) {
-    return parent.parentImpl().widget;
-}
-
 // Check boxes and radio buttons are drawn on their parent's colour.
 void FillWithParentColour(QWidget* w, TWinParent& parent) {
     QPalette p = w->palette();
@@ -352,227 +212,13 @@ void FillWithParentColour(QWidget* w, TWinParent& parent) {
 }
 
 } // namespace
-
-// ---- pointer routing ---------------------------------------------------------
-
-void ControlPress(TControl::Impl* c, QWidget*, QMouseEvent* e, bool clicks) {
-    e->accept();
-    const auto b = MapButton(e->button());
-    if (!b || !c) {
-        return;
-    }
-    Hints().Pressed();
-    if (clicks && *b == TMouseButton::mbLeft) {
-        c->clickArmed = true;
-    }
-    const QPoint p = e->position().toPoint();
-    if (c->owner->OnMouseDown) {
-        SafeCall([&] { c->owner->OnMouseDown(*b, p.x(), p.y()); });
-    }
-}
-
-void ControlMove(TControl::Impl* c, QWidget*, QMouseEvent* e) {
-    e->accept();
-    const QPoint global = e->globalPosition().toPoint();
-    TControl::Impl* target = c;
-    QPoint local = e->position().toPoint();
-    const Qt::MouseButtons held = e->buttons();
-    if (held != Qt::NoButton && !(held & Qt::LeftButton)) {
-        // Qt keeps sending to the control that took the press; only a left press
-        // captures the pointer, so the move belongs to the control beneath.
-        target = HostOf(WidgetUnder(global));
-        if (target && target->widget) {
-            local = target->widget->mapFromGlobal(global);
-        }
-    }
-    if (!target) {
-        return;
-    }
-    Hints().Moved(target, global);
-    if (target->owner->OnMouseMove) {
-        SafeCall([&] { target->owner->OnMouseMove(local.x(), local.y()); });
-    }
-}
-
-void ControlRelease(TControl::Impl* c, QWidget* w, QMouseEvent* e) {
-    e->accept();
-    const auto b = MapButton(e->button());
-    if (!b) {
-        return;
-    }
-    const QPoint global = e->globalPosition().toPoint();
-    const QPoint own = e->position().toPoint();
-    QWidget* at = w;
-    TControl::Impl* target = c;
-    QPoint local = own;
-    if (*b != TMouseButton::mbLeft && !(e->buttons() & Qt::LeftButton)) {
-        at = WidgetUnder(global);
-        target = HostOf(at);
-        if (target && target->widget) {
-            local = target->widget->mapFromGlobal(global);
-        }
-    }
-    if (*b == TMouseButton::mbLeft && c && c->clickArmed) {
-        c->clickArmed = false;
-        if (w->rect().contains(own) && c->owner->OnClick) {
-            SafeCall([&] { c->owner->OnClick(); });
-        }
-    }
-    if (target && target->owner->OnMouseUp) {
-        SafeCall([&] { target->owner->OnMouseUp(*b, local.x(), local.y()); });
-    }
-    if (*b == TMouseButton::mbRight && at) {
-        OpenFormMenu(at, global);
-    }
-}
-
-void ControlLeave(TControl::Impl* c) {
-    if (c && gHints) {
-        gHints->Left(c);
-    }
-}
-
-// ---- fonts -----------------------------------------------------------------------
-
-void RegisterFontSubstitutions() {
-    static bool done = false;
-    if (done) {
-        return;
-    }
-    done = true;
-    QFont::insertSubstitution("Arial", "Liberation Sans");
-    QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
-}
-
-QFont ToQFont(const TFont& font) {
-    RegisterFontSubstitutions();
-    QString family = Q(font.name);
-    if (family.compare("Arial", Qt::CaseInsensitive) == 0 ||
-        family.compare("MS Sans Serif", Qt::CaseInsensitive) == 0) {
-        family = "Liberation Sans";
-    }
-    QFont f(family);
-    f.setBold(font.bold);
-    if (font.height < 0) {
-        f.setPixelSize(-font.height);
-    } else if (font.height > 0) {
-        // The largest character height whose cell fits the height asked for.
-        int px = font.height;
-        for (; px > 1; --px) {
-            f.setPixelSize(px);
-            QFontMetrics fm(f);
-            if (fm.ascent() + fm.descent() <= font.height) {
-                break;
-            }
-        }
-        f.setPixelSize(px);
-    } else {
-        f.setPixelSize(11);
-    }
-    return f;
-}
-
-// ---- bitmaps and canvas ------------------------------------------------------
-
-TBitmap::TBitmap(int width, int height, TColor fill) : d_(std::make_unique<Impl>()) {
-    d_->image = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
-    d_->image.fill(ToQColor(fill));
-}
-
-TBitmap::~TBitmap() = default;
-
-int TBitmap::Width() const {
-    return d_->image.width();
-}
-int TBitmap::Height() const {
-    return d_->image.height();
-}
-
-TColor TBitmap::Pixel(int x, int y) const {
-    if (!d_->image.valid(x, y)) {
-        return clBlack;
-    }
-    return FromQRgb(d_->image.pixel(x, y));
-}
-
-void TCanvas::FillRect(int left, int top, int right, int bottom) {
-    QImage& img = bitmap_.impl().image;
-    const QRect r = QRect(left, top, right - left, bottom - top) & img.rect();
-    if (right <= left || bottom <= top || r.isEmpty()) {
-        return;
-    }
-    QPainter p(&img);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(r, ToQColor(brushColor));
-    p.end();
-    if (QImage& doubled = bitmap_.impl().doubled; !doubled.isNull()) {
-        QPainter q(&doubled);
-        q.setCompositionMode(QPainter::CompositionMode_Source);
-        q.fillRect(QRect(r.topLeft() * 2, r.size() * 2), ToQColor(brushColor));
-    }
-    bitmap_.impl().Changed(r);
-}
-
-void TCanvas::CopyFrom(const TBitmap& source, int width, int height, int x, int y) {
-    const QImage& src = source.impl().image;
-    QImage& img = bitmap_.impl().image;
-    // Clipped to both pictures; rows are copied straight into the surface,
-    // without a painter or a temporary picture.
-    const QRect area = QRect(x, y, std::min(width, src.width()), std::min(height, src.height())) &
-                       img.rect();
-    if (area.isEmpty()) {
-        return;
-    }
-    if (src.format() != img.format() || src.depth() != 32) {
-        QPainter p(&img);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(area.topLeft(), src.copy(area.translated(-x, -y)));
-        p.end();
-    } else {
-        const int sx = area.x() - x;
-        const int sy = area.y() - y;
-        const auto bytes = static_cast<std::size_t>(area.width()) * 4;
-        // constBits keeps a shared source picture from being detached (copied).
-        const uchar* from = src.constBits() + static_cast<qsizetype>(sy) * src.bytesPerLine() +
-                            static_cast<qsizetype>(sx) * 4;
-        uchar* to = img.bits() + static_cast<qsizetype>(area.y()) * img.bytesPerLine() +
-                    static_cast<qsizetype>(area.x()) * 4;
-        // The source may be this very surface: copy rows in the order that
-        // reads each before it is overwritten.
-        if (to > from) {
-            for (int row = area.height() - 1; row >= 0; --row) {
-                std::memmove(to + row * img.bytesPerLine(), from + row * src.bytesPerLine(), bytes);
-            }
-        } else {
-            for (int row = 0; row < area.height(); ++row) {
-                std::memmove(to + row * img.bytesPerLine(), from + row * src.bytesPerLine(), bytes);
-            }
-        }
-    }
-    if (QImage& doubled = bitmap_.impl().doubled; !doubled.isNull()) {
-        // The source's double-size art, else its pixels doubled.
-        const QImage& srcDoubled = source.impl().doubled;
-        const QImage bigBlock =
-            srcDoubled.isNull()
-                ? src.copy(0, 0, area.width(), area.height()).scaled(2 * area.width(), 2 * area.height())
-                : srcDoubled.copy(2 * (area.x() - x), 2 * (area.y() - y), 2 * area.width(),
-                                  2 * area.height());
-        QPainter q(&doubled);
-        q.setCompositionMode(QPainter::CompositionMode_Source);
-        q.drawImage(QPoint(2 * area.x(), 2 * area.y()), bigBlock);
-    }
-    bitmap_.impl().Changed(area);
-}
-
 // ---- the common control ----------------------------------------------------------
 
 TControl::Impl::Impl(TWinParent& p, ControlKind k)
     : parent(&p), kind(k), font(p.parentImpl().font) {}
 
 TControl::Impl::~Impl() {
-    if (gHints) {
-        gHints->Left(this);
-    }
+    ControlLeave(this);
     if (widget) {
         if (auto* host = dynamic_cast<ControlHost*>(widget.data())) {
             host->ctl = nullptr;
@@ -693,119 +339,10 @@ void TControl::SetHint(const std::string& hint) {
 const std::string& TControl::Hint() const {
     return d_->hint;
 }
+
 void TControl::SetShowHint(bool show) {
     d_->showHint = show;
 }
-
-// ---- picture control -----------------------------------------------------------
-
-TImage::TImage(TWinParent& parent, int left, int top, int width, int height)
-    : TControl(std::make_unique<Impl>(parent, ControlKind::Image)) {
-    d_->Attach(new PlainWidget(ParentWidget(parent)), left, top, width, height);
-}
-
-namespace {
-
-QImage DecodePicture(const std::string& assetName) {
-    QFile file(":/assets/" + Q(assetName));
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error("Picture \"" + assetName + "\" not found");
-    }
-    const QByteArray bytes = file.readAll();
-    const QString suffix = QFileInfo(Q(assetName)).suffix().toLower();
-    if (suffix == "jpg" || suffix == "jpeg") {
-        const JpegImage jpeg = DecodeJpeg(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                          static_cast<std::size_t>(bytes.size()));
-        const bool whole = jpeg.rgb.size() == static_cast<std::size_t>(jpeg.width) *
-                                                  static_cast<std::size_t>(jpeg.height) * 3;
-        if ((jpeg.status != JpegStatus::Ok && jpeg.status != JpegStatus::Truncated) ||
-            jpeg.width <= 0 || jpeg.height <= 0 || !whole) {
-            throw std::runtime_error("JPEG picture \"" + assetName + "\" cannot be decoded" +
-                                     (jpeg.message.empty() ? "" : ": " + jpeg.message));
-        }
-        QImage img(jpeg.width, jpeg.height, QImage::Format_RGB32);
-        const std::uint8_t* px = jpeg.rgb.data();
-        for (int y = 0; y < jpeg.height; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-            for (int x = 0; x < jpeg.width; ++x, px += 3) {
-                line[x] = qRgb(px[0], px[1], px[2]);
-            }
-        }
-        return img;
-    }
-    // Formats named, so that only Qt's built-in readers are asked.
-    QImage img;
-    if (suffix == "bmp") {
-        img = DecodeBmp(bytes);
-    } else if (suffix == "ico") {
-        img = DecodeIcon(bytes);
-    }
-    if (img.isNull()) {
-        img = QImage::fromData(bytes);
-    }
-    if (img.isNull()) {
-        throw std::runtime_error("Picture \"" + assetName + "\" cannot be decoded");
-    }
-    return img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                     : QImage::Format_RGB32);
-}
-
-// The double-size art of a picture: "skin@2x.jpg" for "skin.jpg", "ficha@2x.png" for
-// "ficha.bmp". Null when there is none, or when it is not twice the size: the
-// picture is then enlarged where needed.
-QImage DecodeDoubled(const std::string& assetName, const QSize& size) {
-    const std::size_t dot = assetName.rfind('.');
-    if (dot == std::string::npos) {
-        return {};
-    }
-    const std::string suffix = assetName.substr(dot);
-    const std::string name = assetName.substr(0, dot) + "@2x" +
-                             (suffix == ".jpg" || suffix == ".jpeg" ? suffix : ".png");
-    if (!QFile::exists(":/assets/" + Q(name))) {
-        return {};
-    }
-    try {
-        QImage doubled = DecodePicture(name);
-        return doubled.size() == size * 2 ? doubled : QImage();
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
-} // namespace
-
-void TImage::LoadPicture(const std::string& assetName) {
-    auto bitmap = std::make_unique<TBitmap>(0, 0);
-    bitmap->impl().image = DecodePicture(assetName);
-    bitmap->impl().doubled = DecodeDoubled(assetName, bitmap->impl().image.size());
-    bitmap->impl().owner = d_->widget;
-    canvas_.reset();
-    d_->picture = std::move(bitmap);
-    if (d_->widget) {
-        d_->widget->update();
-    }
-}
-
-TBitmap* TImage::Bitmap() {
-    return d_->picture.get();
-}
-
-TCanvas& TImage::Canvas() {
-    if (!d_->picture) {
-        d_->picture = std::make_unique<TBitmap>(Width(), Height(), clWhite);
-        d_->picture->impl().owner = d_->widget;
-        // Drawn on at both sizes, so double-size art stays sharp on it.
-        QImage& doubled = d_->picture->impl().doubled;
-        doubled = QImage(2 * Width(), 2 * Height(), QImage::Format_RGB32);
-        doubled.fill(Qt::white);
-        canvas_.reset();
-    }
-    if (!canvas_) {
-        canvas_ = std::make_unique<TCanvas>(*d_->picture);
-    }
-    return *canvas_;
-}
-
 // ---- shape -------------------------------------------------------------------
 
 TShape::TShape(TWinParent& parent, int left, int top, int width, int height)

@@ -227,7 +227,7 @@ bool ClearLeftovers(const QString& file, Clock::time_point deadline) {
 
 } // namespace
 
-struct QSettingsStore::Impl {
+struct SettingsStore::Impl {
     // Reads go through one object, writes through a second one made at the
     // close. QSettings keeps the first error it meets: a damaged line found
     // while reading would hide a failed write reported on the same object.
@@ -237,11 +237,11 @@ struct QSettingsStore::Impl {
     std::vector<std::pair<QString, std::int32_t>> pending; // in the order written
 };
 
-QSettingsStore::QSettingsStore() : d_(std::make_unique<Impl>()) {}
+SettingsStore::SettingsStore() : d_(std::make_unique<Impl>()) {}
 
-QSettingsStore::~QSettingsStore() = default;
+SettingsStore::~SettingsStore() = default;
 
-bool QSettingsStore::OpenKey() {
+bool SettingsStore::OpenKey() {
     d_->pending.clear();
     d_->reader = std::make_unique<QSettings>(kOrganization, kApplication);
     // Parse every section now. A damaged file is not an error here: what can
@@ -258,11 +258,11 @@ bool QSettingsStore::OpenKey() {
     return true;
 }
 
-bool QSettingsStore::ValueExists(const std::string& name) {
+bool SettingsStore::ValueExists(const std::string& name) {
     return d_->reader && d_->reader->contains(QString::fromStdString(name));
 }
 
-std::optional<std::int32_t> QSettingsStore::ReadInteger(const std::string& name) {
+std::optional<std::int32_t> SettingsStore::ReadInteger(const std::string& name) {
     if (!d_->reader) {
         return std::nullopt;
     }
@@ -273,7 +273,7 @@ std::optional<std::int32_t> QSettingsStore::ReadInteger(const std::string& name)
     return AsInteger(value);
 }
 
-void QSettingsStore::WriteInteger(const std::string& name, std::int32_t value) {
+void SettingsStore::WriteInteger(const std::string& name, std::int32_t value) {
     const QString key = QString::fromStdString(name);
     for (auto& entry : d_->pending) {
         if (entry.first == key) {
@@ -284,7 +284,7 @@ void QSettingsStore::WriteInteger(const std::string& name, std::int32_t value) {
     d_->pending.emplace_back(key, value);
 }
 
-bool QSettingsStore::CloseKey() {
+bool SettingsStore::CloseKey() {
     if (!d_->reader) {
         return false;
     }
@@ -317,7 +317,7 @@ bool QSettingsStore::CloseKey() {
     return ok;
 }
 
-std::string QSettingsStore::Location() const {
+std::string SettingsStore::Location() const {
     if (d_->reader) {
         return d_->reader->fileName().toStdString();
     }

@@ -1,11 +1,5 @@
-// The desktop around the program: the home page, the clock and the user's
-// time format. (The notification-area icon and the sound have files of their own.)
+// The clock and the user's time format.
 #include "platform/desktop.h"
-
-#include <QDesktopServices>
-#include <QGuiApplication>
-#include <QString>
-#include <QUrl>
 
 #include <cctype>
 #include <clocale>
@@ -15,20 +9,6 @@
 #include <mutex>
 
 namespace duplora {
-
-void OpenUrl(const std::string& url) {
-    // Handing a URL on needs the window system; without it there is nobody to
-    // show the page to.
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
-        return;
-    }
-    const QUrl address(QString::fromStdString(url), QUrl::StrictMode);
-    if (!address.isValid() || address.scheme().isEmpty()) {
-        return;
-    }
-    // Starts the desktop's handler and returns; a failure is not reported.
-    QDesktopServices::openUrl(address);
-}
 
 double LocalTimeOfDay() {
     timespec now{};

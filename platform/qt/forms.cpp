@@ -1,18 +1,15 @@
-// Windows, the application object, the pop-up menu, timers, the screen-wide
-// pointer shape and the message boxes, over Qt widgets.
+// Windows and the application object over Qt widgets: top-level windows, their
+// outline, the event loop and modal displays.
 #include "platform/forms.h"
 
-#include "platform/qt_impl.h"
+#include "platform/qt/qt_impl.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QEventLoop>
 #include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
@@ -31,18 +28,9 @@
 
 namespace duplora {
 
-namespace {
-
 TApplication* gApp = nullptr;
-TCursor gCursor = crDefault;
 
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
-QString AppTitle() {
-    return gApp ? Q(gApp->Title()) : QString();
-}
+namespace {
 
 bool IsMainForm(const TForm* form) {
     return gApp && gApp->MainForm() == form;
@@ -106,69 +94,10 @@ QRegion RegionOf(const WindowMask& mask) {
     return region;
 }
 
-// A modal display stays above the window it was opened from, even when that window
-// stays on top of all others, and blocks that window only: it is made transient
-// for it (or for the main window, shown or hidden) and modal to that window.
-// The rest of the program, the notification-area icon above all, keeps taking
-// input, as the icon's clicks are messages to the main window that a modal
-// display does not hold back.
-void OwnBy(QWidget* display, QWidget* owner) {
-    if (!owner || !owner->isVisible() || owner == display) {
-        owner = gApp && gApp->MainForm() ? FormQWidget(*gApp->MainForm()) : nullptr;
-    }
-    display->setWindowModality(Qt::WindowModal);
-    if (!owner || owner == display) {
-        display->setWindowModality(Qt::ApplicationModal); // nothing to be modal to
-        return;
-    }
-    display->winId();
-    owner->winId();
-    if (display->windowHandle() && owner->windowHandle()) {
-        display->windowHandle()->setTransientParent(owner->windowHandle());
-        // A box is modal from its making: the change of kind must reach its window.
-        display->windowHandle()->setModality(Qt::WindowModal);
-    }
-}
-
 // Motif window-manager hints (the _MOTIF_WM_HINTS property).
 constexpr std::uint32_t kMwmHintsFunctions = 1, kMwmHintsDecorations = 2;
 constexpr std::uint32_t kMwmFuncMove = 4, kMwmFuncClose = 32;
 constexpr std::uint32_t kMwmDecorBorder = 2, kMwmDecorTitle = 8;
-
-// A dialog or a box: a title, moved by it, closed by its close box, nothing
-// else (no minimising, no maximising, no resizing). Asked for every way the
-// window system allows: the dialog window type, no minimise or maximise button,
-// a fixed size and, under X, Motif hints that allow moving and closing only
-// (Qt's own ones always allow resizing as well). Makes the platform window.
-void AskForCloseBoxOnly(QWidget* w) {
-    const Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                  Qt::WindowCloseButtonHint |
-                                  (w->windowFlags() & Qt::WindowStaysOnTopHint);
-    if (w->windowFlags() != flags) {
-        w->setWindowFlags(flags);
-    }
-    w->winId();
-#if QT_CONFIG(xcb)
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection()) {
-        return;
-    }
-    xcb_connection_t* c = x11->connection();
-    static const char name[] = "_MOTIF_WM_HINTS";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-    if (!atom) {
-        return;
-    }
-    const std::uint32_t hints[5] = {kMwmHintsFunctions | kMwmHintsDecorations,
-                                    kMwmFuncMove | kMwmFuncClose,
-                                    kMwmDecorBorder | kMwmDecorTitle, 0, 0};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(w->winId()),
-                        atom->atom, atom->atom, 32, 5, hints);
-    xcb_flush(c);
-    std::free(atom);
-#endif
-}
 
 // Showing a window brings back the modal displays that block it, above it, in
 // case the window manager minimised them (some minimise a dialog with the
@@ -279,33 +208,65 @@ std::string NoDisplayLine(int argc, char** argv) {
            "another display platform with -platform NAME.";
 }
 
-int ExecBox(QMessageBox& box) {
-    AskForCloseBoxOnly(&box);
-    OwnBy(&box, QApplication::activeWindow());
-    return box.exec();
-}
-
 } // namespace
-
-void ReportException(const std::string& message) {
-    if (gApp) {
-        gApp->ShowException(message);
-    } else if (QApplication::instance()) {
-        QMessageBox box(QMessageBox::Critical, QString(), Q(ExceptionText(message)),
-                        QMessageBox::Ok);
-        ExecBox(box);
-    } else {
-        std::fprintf(stderr, "%s\n", ExceptionText(message).c_str());
+// A modal display stays above the window it was opened from, even when that window
+// stays on top of all others, and blocks that window only: it is made transient
+// for it (or for the main window, shown or hidden) and modal to that window.
+// The rest of the program, the notification-area icon above all, keeps taking
+// input, as the icon's clicks are messages to the main window that a modal
+// display does not hold back.
+void OwnBy(QWidget* display, QWidget* owner) {
+    if (!owner || !owner->isVisible() || owner == display) {
+        owner = gApp && gApp->MainForm() ? FormQWidget(*gApp->MainForm()) : nullptr;
+    }
+    display->setWindowModality(Qt::WindowModal);
+    if (!owner || owner == display) {
+        display->setWindowModality(Qt::ApplicationModal); // nothing to be modal to
+        return;
+    }
+    display->winId();
+    owner->winId();
+    if (display->windowHandle() && owner->windowHandle()) {
+        display->windowHandle()->setTransientParent(owner->windowHandle());
+        // A box is modal from its making: the change of kind must reach its window.
+        display->windowHandle()->setModality(Qt::WindowModal);
     }
 }
 
-std::string ExceptionText(const std::string& message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
-        return message + ".";
+// A dialog or a box: a title, moved by it, closed by its close box, nothing
+// else (no minimising, no maximising, no resizing). Asked for every way the
+// window system allows: the dialog window type, no minimise or maximise button,
+// a fixed size and, under X, Motif hints that allow moving and closing only
+// (Qt's own ones always allow resizing as well). Makes the platform window.
+void AskForCloseBoxOnly(QWidget* w) {
+    const Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowCloseButtonHint |
+                                  (w->windowFlags() & Qt::WindowStaysOnTopHint);
+    if (w->windowFlags() != flags) {
+        w->setWindowFlags(flags);
     }
-    return message;
+    w->winId();
+#if QT_CONFIG(xcb)
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) {
+        return;
+    }
+    xcb_connection_t* c = x11->connection();
+    static const char name[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    if (!atom) {
+        return;
+    }
+    const std::uint32_t hints[5] = {kMwmHintsFunctions | kMwmHintsDecorations,
+                                    kMwmFuncMove | kMwmFuncClose,
+                                    kMwmDecorBorder | kMwmDecorTitle, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(w->winId()),
+                        atom->atom, atom->atom, 32, 5, hints);
+    xcb_flush(c);
+    std::free(atom);
+#endif
 }
-
 // ---- work after the first activation ---------------------------------------------
 
 namespace {
@@ -381,12 +342,15 @@ void FormWidget::closeEvent(QCloseEvent* e) {
 void FormWidget::mousePressEvent(QMouseEvent* e) {
     ControlPress(nullptr, this, e, false);
 }
+
 void FormWidget::mouseMoveEvent(QMouseEvent* e) {
     ControlMove(nullptr, this, e);
 }
+
 void FormWidget::mouseReleaseEvent(QMouseEvent* e) {
     ControlRelease(nullptr, this, e);
 }
+
 void FormWidget::mouseDoubleClickEvent(QMouseEvent* e) {
     ControlPress(nullptr, this, e, false);
 }
@@ -503,6 +467,7 @@ int TForm::Top() const {
 void TForm::SetLeft(int left) {
     d_->widget->move(left, d_->widget->y());
 }
+
 void TForm::SetTop(int top) {
     d_->widget->move(d_->widget->x(), top);
 }
@@ -618,111 +583,6 @@ ParentImpl& TForm::parentImpl() {
 TColor TForm::Color() const {
     return d_->options.color;
 }
-
-// ---- pop-up menu ---------------------------------------------------------------
-
-struct TPopupMenu::Impl {
-    std::vector<TMenuItem> items;
-    std::unique_ptr<QMenu> menu;
-};
-
-TPopupMenu::TPopupMenu(std::vector<TMenuItem> items) : d_(std::make_unique<Impl>()) {
-    d_->items = std::move(items);
-}
-
-TPopupMenu::~TPopupMenu() = default;
-
-void TPopupMenu::Popup(int screenX, int screenY) {
-    if (!QApplication::instance()) {
-        return;
-    }
-    if (!d_->menu) {
-        d_->menu = std::make_unique<QMenu>();
-        for (std::size_t i = 0; i < d_->items.size(); ++i) {
-            if (d_->items[i].caption == "-") {
-                d_->menu->addSeparator();
-            } else {
-                QAction* action = d_->menu->addAction(Q(d_->items[i].caption));
-                action->setData(static_cast<int>(i));
-            }
-        }
-    }
-    if (d_->menu->isVisible()) {
-        return;
-    }
-    QAction* chosen = d_->menu->exec(QPoint(screenX, screenY));
-    if (!chosen) {
-        return;
-    }
-    const auto index = static_cast<std::size_t>(chosen->data().toInt());
-    NotifyHandler handler = d_->items.at(index).onClick;
-    if (handler) {
-        // The menu has closed: the handler runs as an event of its own.
-        QTimer::singleShot(0, qApp, [handler] { SafeCall(handler); });
-    }
-}
-
-const std::vector<TMenuItem>& TPopupMenu::Items() const {
-    return d_->items;
-}
-
-// ---- timer -------------------------------------------------------------------
-
-struct TTimer::Impl {
-    QTimer timer;
-    int interval = 0;
-    bool enabled = false;
-
-    // Starts a new period (QTimer restarts on start and on a new interval alike).
-    // Always precise: a coarse timer may tick up to 5 % early or late, which
-    // would cut a banner step of 6000 ms by up to 300 ms.
-    void Restart() {
-        if (!enabled || interval <= 0) {
-            timer.stop();
-            return;
-        }
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.start(interval);
-    }
-};
-
-TTimer::TTimer(int intervalMs, bool enabled) : d_(std::make_unique<Impl>()) {
-    d_->interval = intervalMs;
-    d_->enabled = enabled;
-    QObject::connect(&d_->timer, &QTimer::timeout, [this] {
-        if (OnTimer) {
-            SafeCall([this] { OnTimer(); });
-        }
-    });
-    d_->Restart();
-}
-
-TTimer::~TTimer() = default;
-
-bool TTimer::Enabled() const {
-    return d_->enabled;
-}
-
-void TTimer::SetEnabled(bool enabled) {
-    if (enabled == d_->enabled) {
-        return; // a running period goes on
-    }
-    d_->enabled = enabled;
-    d_->Restart();
-}
-
-int TTimer::Interval() const {
-    return d_->interval;
-}
-
-void TTimer::SetInterval(int ms) {
-    if (ms == d_->interval) {
-        return; // a running period goes on
-    }
-    d_->interval = ms;
-    d_->Restart();
-}
-
 // ---- application -----------------------------------------------------------------
 
 struct TApplication::Impl {
@@ -835,65 +695,4 @@ void TApplication::Minimize() {
         d_->mainForm->Minimize();
     }
 }
-
-void TApplication::ShowException(const std::string& message) {
-    if (!QApplication::instance()) {
-        std::fprintf(stderr, "%s\n", ExceptionText(message).c_str());
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, Q(d_->title), Q(ExceptionText(message)),
-                    QMessageBox::Ok);
-    ExecBox(box);
-}
-
-// ---- screen, boxes, pointer --------------------------------------------------
-
-void SetScreenCursor(TCursor cursor) {
-    if (cursor == gCursor || !QApplication::instance()) {
-        gCursor = cursor;
-        return;
-    }
-    gCursor = cursor;
-    if (cursor == crDefault) {
-        while (QGuiApplication::overrideCursor()) {
-            QGuiApplication::restoreOverrideCursor();
-        }
-        return;
-    }
-    Qt::CursorShape shape = Qt::ArrowCursor;
-    if (cursor == crCross) {
-        shape = Qt::CrossCursor;
-    } else if (cursor == crHandPoint) {
-        shape = Qt::PointingHandCursor;
-    }
-    if (QGuiApplication::overrideCursor()) {
-        QGuiApplication::changeOverrideCursor(QCursor(shape));
-    } else {
-        QGuiApplication::setOverrideCursor(QCursor(shape));
-    }
-}
-
-TCursor ScreenCursor() {
-    return gCursor;
-}
-
-void ShowMessage(const std::string& text) {
-    if (!QApplication::instance()) {
-        std::fprintf(stderr, "%s\n", text.c_str());
-        return;
-    }
-    QMessageBox box(QMessageBox::NoIcon, AppTitle(), Q(text), QMessageBox::Ok);
-    ExecBox(box);
-}
-
-bool GetCursorPos(int& x, int& y) {
-    if (!QGuiApplication::instance()) {
-        return false;
-    }
-    const QPoint p = QCursor::pos();
-    x = p.x();
-    y = p.y();
-    return true;
-}
-
 } // namespace duplora

@@ -1,5 +1,5 @@
 // Private to the platform layer: what stands behind the pointers to implementation
-// of controls.h and forms.h. Only platform/*.cpp and the platform tests include it.
+// of controls.h and forms.h. Only platform/qt/*.cpp and the platform tests include it.
 #pragma once
 
 #include "platform/controls.h"
@@ -23,6 +23,10 @@ class QMouseEvent;
 
 namespace duplora {
 
+inline QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
 inline QColor ToQColor(TColor c) {
     return QColor(static_cast<int>(c & 0xff), static_cast<int>((c >> 8) & 0xff),
                   static_cast<int>((c >> 16) & 0xff));
@@ -38,6 +42,19 @@ inline TColor FromQRgb(QRgb rgb) {
 QFont ToQFont(const TFont& font);
 // Registers the font substitutions once per run.
 void RegisterFontSubstitutions();
+// A caption as shown: "&&" is one ampersand, a single "&" marks the next character
+// as the access key and is not shown.
+QString ShownText(const QString& caption);
+
+// The application object while there is one.
+extern TApplication* gApp;
+
+// Makes a modal display stay above the window it was opened from (or above the
+// main window) and block that window only.
+void OwnBy(QWidget* display, QWidget* owner);
+// Gives a dialog or a box a title and a close box and nothing else; makes the
+// platform window.
+void AskForCloseBoxOnly(QWidget* w);
 
 // Shows the exception box for an exception that escaped a handler.
 void ReportException(const std::string& message);
@@ -135,6 +152,26 @@ void ControlPress(TControl::Impl* c, QWidget* w, QMouseEvent* e, bool clicks);
 void ControlMove(TControl::Impl* c, QWidget* w, QMouseEvent* e);
 void ControlRelease(TControl::Impl* c, QWidget* w, QMouseEvent* e);
 void ControlLeave(TControl::Impl* c);
+
+// Picture controls, shapes, labels and panels: drawn here, pointer events routed.
+class PlainWidget : public QWidget, public ControlHost {
+  public:
+    explicit PlainWidget(QWidget* parent) : QWidget(parent) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override { ControlPress(ctl, this, e, true); }
+    // The second press of a double click is a press that does not click.
+    void mouseDoubleClickEvent(QMouseEvent* e) override { ControlPress(ctl, this, e, false); }
+    void mouseMoveEvent(QMouseEvent* e) override { ControlMove(ctl, this, e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { ControlRelease(ctl, this, e); }
+    void leaveEvent(QEvent*) override { ControlLeave(ctl); }
+};
+
+// The widget that controls are placed on.
+inline QWidget* ParentWidget(TWinParent& parent) {
+    return parent.parentImpl().widget;
+}
 
 class FormWidget;
 

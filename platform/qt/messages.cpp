@@ -1,0 +1,65 @@
+// Message boxes: ShowMessage and the exception box, captioned with the
+// application's title and modal to the window that is active.
+#include "platform/forms.h"
+
+#include "platform/qt/qt_impl.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace duplora {
+
+namespace {
+
+QString AppTitle() {
+    return gApp ? Q(gApp->Title()) : QString();
+}
+
+int ExecBox(QMessageBox& box) {
+    AskForCloseBoxOnly(&box);
+    OwnBy(&box, QApplication::activeWindow());
+    return box.exec();
+}
+
+} // namespace
+
+void ReportException(const std::string& message) {
+    if (gApp) {
+        gApp->ShowException(message);
+    } else if (QApplication::instance()) {
+        QMessageBox box(QMessageBox::Critical, QString(), Q(ExceptionText(message)),
+                        QMessageBox::Ok);
+        ExecBox(box);
+    } else {
+        std::fprintf(stderr, "%s\n", ExceptionText(message).c_str());
+    }
+}
+
+std::string ExceptionText(const std::string& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
+        return message + ".";
+    }
+    return message;
+}
+
+void TApplication::ShowException(const std::string& message) {
+    if (!QApplication::instance()) {
+        std::fprintf(stderr, "%s\n", ExceptionText(message).c_str());
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, Q(Title()), Q(ExceptionText(message)),
+                    QMessageBox::Ok);
+    ExecBox(box);
+}
+
+void ShowMessage(const std::string& text) {
+    if (!QApplication::instance()) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, AppTitle(), Q(text), QMessageBox::Ok);
+    ExecBox(box);
+}
+} // namespace duplora
