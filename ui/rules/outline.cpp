@@ -1,6 +1,7 @@
 #include "ui/rules/outline.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace duplora::rules {
 
@@ -44,29 +45,42 @@ void AddPolygon(WindowMask& mask, const std::vector<OutlinePoint>& points) {
     if (count < 3) {
         return;
     }
+    // Per row, the edges crossing the line through the pixel centres: where
+    // they cross and which way they go (upward +1, downward -1).
+    struct Crossing {
+        double x;
+        int direction;
+    };
+    std::vector<Crossing> crossings;
+    crossings.reserve(count);
     for (int y = 0; y < mask.height; ++y) {
         const double py = y + 0.5;
+        crossings.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            const OutlinePoint& a = points[i];
+            const OutlinePoint& b = points[(i + 1) % count];
+            if (a.y == b.y) {
+                continue;
+            }
+            const bool upward = a.y < b.y;
+            const double y0 = upward ? a.y : b.y;
+            const double y1 = upward ? b.y : a.y;
+            if (py < y0 || py >= y1) {
+                continue;
+            }
+            const double crossX = a.x + (py - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y);
+            crossings.push_back({crossX, upward ? 1 : -1});
+        }
+        if (crossings.empty()) {
+            continue;
+        }
         for (int x = 0; x < mask.width; ++x) {
             const double px = x + 0.5;
-            // Winding number of the pixel centre: edges crossing the ray to
-            // its right, upward ones counted +1 and downward ones -1.
+            // Winding number of the pixel centre: the crossings on the ray to its right.
             int winding = 0;
-            for (std::size_t i = 0; i < count; ++i) {
-                const OutlinePoint& a = points[i];
-                const OutlinePoint& b = points[(i + 1) % count];
-                if (a.y == b.y) {
-                    continue;
-                }
-                const bool upward = a.y < b.y;
-                const double y0 = upward ? a.y : b.y;
-                const double y1 = upward ? b.y : a.y;
-                if (py < y0 || py >= y1) {
-                    continue;
-                }
-                const double crossX =
-                    a.x + (py - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y);
-                if (crossX > px) {
-                    winding += upward ? 1 : -1;
+            for (const Crossing& c : crossings) {
+                if (c.x > px) {
+                    winding += c.direction;
                 }
             }
             if (winding != 0) {
