@@ -65,13 +65,15 @@ std::unique_ptr<TImage> Picture(TWinParent& parent, int left, int top, int width
 // it sizes itself to its text.
 std::unique_ptr<TLabel> AboutLabel(TPanel& panel, int left, int top, int width, int height,
                                    std::string_view text, const TFont& font, bool transparent) {
+    // The size is fixed before the font is given, so that a label of the hidden
+    // panel does not measure its text with a font it never sizes itself by.
     auto label = std::make_unique<TLabel>(panel, left, top, std::string(text));
-    label->SetFont(font);
-    label->SetTransparent(transparent);
     if (width > 0) {
         label->SetAutoSize(false);
         label->SetBounds(left, top, width, height);
     }
+    label->SetFont(font);
+    label->SetTransparent(transparent);
     return label;
 }
 
