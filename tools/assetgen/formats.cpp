@@ -186,7 +186,9 @@ Bytes encodeWav(const std::vector<int16_t>& samples, int sampleRate) {
     return out;
 }
 
-Bytes encodeProgressiveJpeg(const QImage& image, int quality) {
+namespace {
+
+Bytes encodeJpeg(const QImage& image, int quality, bool progressive) {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr jerr{};
@@ -209,7 +211,9 @@ Bytes encodeProgressiveJpeg(const QImage& image, int quality) {
     cinfo.X_density = 96;
     cinfo.Y_density = 96;
     cinfo.optimize_coding = TRUE;
-    jpeg_simple_progression(&cinfo);
+    if (progressive) {
+        jpeg_simple_progression(&cinfo);
+    }
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row =
@@ -221,6 +225,16 @@ Bytes encodeProgressiveJpeg(const QImage& image, int quality) {
     Bytes out(buffer, buffer + size);
     std::free(buffer);
     return out;
+}
+
+} // namespace
+
+Bytes encodeProgressiveJpeg(const QImage& image, int quality) {
+    return encodeJpeg(image, quality, true);
+}
+
+Bytes encodeBaselineJpeg(const QImage& image, int quality) {
+    return encodeJpeg(image, quality, false);
 }
 
 Bytes encodePng(const QImage& image) {

@@ -29,6 +29,9 @@ Bytes encodeWav(const std::vector<int16_t>& samples, int sampleRate);
 
 // Progressive colour JPEG (three components, no chroma subsampling).
 Bytes encodeProgressiveJpeg(const QImage& image, int quality);
+// The same in one sequential (baseline) scan: decoded row by row, it costs
+// the reader less than half the work of a progressive one.
+Bytes encodeBaselineJpeg(const QImage& image, int quality);
 
 // PNG through Qt's writer (no time stamp, no text chunks); a premultiplied picture is
 // stored with straight alpha computed exactly (see straightAlpha).

@@ -155,11 +155,12 @@ int main(int argc, char** argv) {
     }
 
     // The double-size art for screens of twice the pixel density: the same drawings
-    // at two device pixels per pixel, in full colour (PNG) or as progressive JPEGs.
+    // at two device pixels per pixel, in full colour (PNG) or as baseline JPEGs
+    // (read at every start, where a progressive one would cost twice the time).
     // Not on the contact sheet, which shows the single-size art.
     setArtScale(2);
-    out.write("skin@2x.jpg", encodeProgressiveJpeg(drawSkin(), 93));
-    out.write("banner@2x.jpg", encodeProgressiveJpeg(drawBanner(), 93));
+    out.write("skin@2x.jpg", encodeBaselineJpeg(drawSkin(), 93));
+    out.write("banner@2x.jpg", encodeBaselineJpeg(drawBanner(), 93));
     const auto cell2x = [&out](const std::string& name, const QImage& image) {
         out.write(name + "@2x.png", encodePng(flatten(image, kGround)));
     };
