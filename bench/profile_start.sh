@@ -1,0 +1,55 @@
+#!/bin/sh
+# Instructions executed from the program's start to the end of the main
+# window's first activation (settings read, sprites made, the first deal drawn),
+# counted by callgrind on a private Xvfb. Unlike a time, the count hardly moves
+# with the machine's load, so two builds can be compared on a busy machine.
+#   sh bench/profile_start.sh [build folder]     (default: build)
+# Prints the count; the profile stays in the printed folder for
+# callgrind_annotate --inclusive=yes.
+set -eu
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-${DUPLORA_BUILD_DIR:-$top/build}}
+for tool in valgrind Xvfb callgrind_annotate; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "$tool is needed (apt-get install valgrind xvfb)" >&2
+        exit 2
+    fi
+done
+
+out=$(mktemp -d /tmp/duplora-profile-XXXXXX)
+mkdir -p "$out/home"
+
+# A private X server; it writes its display number once it listens.
+exec 3>"$out/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+exec 3>&-
+i=0
+while [ ! -s "$out/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+display=:$(cat "$out/display")
+
+HOME=$out/home XDG_CONFIG_HOME=$out/home/.config DISPLAY=$display QT_QPA_PLATFORM=xcb \
+    valgrind --tool=callgrind --dump-after='duplora::TfrmMain::FormActivate*' \
+    --callgrind-out-file="$out/callgrind.out.%p" "$build/duplora" >"$out/duplora.log" 2>&1 &
+program=$!
+
+# The dump after the first activation is part 1; the rest of the run is not wanted.
+i=0
+while ! ls "$out"/callgrind.out.*.1 >/dev/null 2>&1 && [ $i -lt 1200 ]; do
+    sleep 0.1
+    i=$((i + 1))
+done
+sleep 1
+kill "$program" 2>/dev/null || true
+wait "$program" 2>/dev/null || true
+kill "$xvfb" 2>/dev/null || true
+wait "$xvfb" 2>/dev/null || true
+
+part=$(ls "$out"/callgrind.out.*.1 2>/dev/null | head -n 1)
+if [ -z "$part" ]; then
+    echo "no profile: the first activation did not end within two minutes (see $out)" >&2
+    exit 1
+fi
+echo "instructions to the end of the first activation: $(sed -n 's/^summary: //p' "$part")"
+echo "profile: $part"
