@@ -26,6 +26,10 @@
 #include <stdexcept>
 #include <utility>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace duplora {
 
 TApplication* gApp = nullptr;
@@ -300,6 +304,11 @@ void RunDeferredWork() {
         for (auto& task : tasks) {
             SafeCall(task);
         }
+        // The buffers the start decoded its pictures in have been freed; the C
+        // library keeps such memory for later use unless asked to give it back.
+#ifdef __GLIBC__
+        QTimer::singleShot(0, [] { malloc_trim(0); });
+#endif
     });
 }
 
