@@ -52,6 +52,8 @@ echo "Micro-benchmarks..."
 "$build/bench/bench_draw" --benchmark_min_time="$min_time" 2>/dev/null >"$tmp/micro.txt"
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
+# Read before the results file is opened for writing, which changes it.
+revision="$(git -C "$top" rev-parse --short HEAD 2>/dev/null || echo '?')$(git -C "$top" diff --quiet HEAD -- . ':!bench/RESULTS.md' 2>/dev/null || echo ' with local changes')"
 {
     echo "# Benchmark results"
     echo
@@ -59,7 +61,7 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
     echo
     echo "- Machine: $cpu, $(nproc) cores, $(awk '/MemTotal/ {printf "%.1f GB", $2 / 1048576}' /proc/meminfo), load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
     echo "- System: $(. /etc/os-release && echo "$PRETTY_NAME"), kernel $(uname -r), Qt $(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo '?'), lmemory $(dpkg-query -W -f='${Version}' lmemory), x11-apps $(dpkg-query -W -f='${Version}' x11-apps)"
-    echo "- Duplora: commit $(git -C "$top" rev-parse --short HEAD 2>/dev/null || echo '?')$(git -C "$top" diff --quiet HEAD 2>/dev/null || echo ' with local changes'), $(grep -m1 CMAKE_BUILD_TYPE: "$build/CMakeCache.txt" | cut -d= -f2) build"
+    echo "- Duplora: commit $revision, $(grep -m1 CMAKE_BUILD_TYPE: "$build/CMakeCache.txt" | cut -d= -f2) build"
     echo
     cat "$tmp/desktop.md"
     echo
