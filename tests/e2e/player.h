@@ -98,6 +98,9 @@ class Player {
     }
 
     int found() const { return found_; }
+    // How long the board must stay unchanged before a turned coin counts as
+    // come to rest (longer for a slow program).
+    void SetSettle(Ms settle) { settle_ = settle; }
     // What a cell of a found pair shows (once a pair has been found).
     Image Empty() { return game_.Cell(lastFound_.col, lastFound_.row); }
 
@@ -181,6 +184,11 @@ class Player {
             throw std::runtime_error("cell " + std::to_string(c.col) + ", " +
                                      std::to_string(c.row) + " did not turn");
         }
+        if (settle_ > Ms(300)) {
+            // A slow program (under valgrind) may pause longer between frames.
+            game_.WaitBoardQuiet(settle_, Ms(120000));
+            return game_.Cell(c.col, c.row);
+        }
         return *img;
     }
 
@@ -218,6 +226,7 @@ class Player {
     std::vector<Cell> pending_;
     int found_ = 0;
     Cell lastFound_{-1, -1};
+    Ms settle_{300};
 };
 
 } // namespace e2e

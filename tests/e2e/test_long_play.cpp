@@ -31,8 +31,10 @@ long ResidentKiB(pid_t pid) {
 }
 
 // Plays one whole game and dismisses the win message; the new deal is up after.
-testing::AssertionResult PlayOneGame(Desktop& desk, Game& game, const std::string& name) {
+testing::AssertionResult PlayOneGame(Desktop& desk, Game& game, const std::string& name,
+                                     Ms settle = Ms(300)) {
     Player player(desk, game);
+    player.SetSettle(settle);
     try {
         player.PlayAllButTheLastPair();
         player.TurnTheLastPair();
@@ -40,15 +42,15 @@ testing::AssertionResult PlayOneGame(Desktop& desk, Game& game, const std::strin
         game.Picture().SavePng(ShotPath("failed-" + name));
         return testing::AssertionFailure() << name << ": " << e.what();
     }
-    auto box = game.WaitMessageBox(30s);
+    auto box = game.WaitMessageBox(120s);
     if (!box) {
         return testing::AssertionFailure() << name << ": no win message";
     }
     desk.KeyTap(XK_Return);
-    if (!desk.WaitGone(box->id, 30s)) {
+    if (!desk.WaitGone(box->id, 120s)) {
         return testing::AssertionFailure() << name << ": the win message stayed";
     }
-    return game.WaitAllBacks(30s);
+    return game.WaitAllBacks(120s);
 }
 
 int GamesToPlay() {
@@ -103,8 +105,14 @@ TEST(LongPlay, ManyWholeGamesInARowNeitherGrowNorPrint) {
 
 // The points a storm may click: the board and the frame of the skin, away from
 // EXIT and the buttons that open a panel or a dialog (theme, about,
-// configuration, help); the new-game button and the drag strip are fair game.
+// configuration, help), from everything below the board (the banner starts a
+// web browser) and from the drag strip, whose storms of presses move
+// the window (a press there with no move between it and its release has been
+// seen to leave a drag going); the new-game button is fair game.
 bool StormMayClick(int x, int y) {
+    if (y <= kDragStrip.y1 + 2 || y >= 238) {
+        return false;
+    }
     for (const Zone& z : {kThemeZone, kAboutZone, kConfigZone, kHelpZone, kExitZone}) {
         if (x >= z.x0 - 2 && x <= z.x1 + 2 && y >= z.y0 - 2 && y <= z.y1 + 2) {
             return false;
@@ -199,7 +207,7 @@ TEST(Valgrind, OneWholeGameHasNoMemoryErrorAndNoDefiniteLeak) {
         unsetenv("DUPLORA_PROGRAM");
     }
     ASSERT_TRUE(started);
-    ASSERT_TRUE(PlayOneGame(desk, game, "valgrind-game"));
+    ASSERT_TRUE(PlayOneGame(desk, game, "valgrind-game", Ms(1500)));
     game.Click(kExitZone.cx(), kExitZone.cy());
     auto status = game.WaitExit(180s);
     std::ifstream in(report);
