@@ -133,7 +133,9 @@ stage_asan() {
     reports="$build/sanitizer"
     rm -rf "$reports"
     mkdir -p "$reports"
-    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:log_path=$reports/asan"
+    # The link-order check is off for the small library some end-to-end tests
+    # preload into the program to see the sound files it asks for.
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:verify_asan_link_order=0:log_path=$reports/asan"
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan"
     LSAN_OPTIONS="suppressions=$top/tools/lsan.supp:print_suppressions=0"
     export ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
