@@ -79,7 +79,8 @@ std::string OwnOutput(const std::string& log) {
 // played) to the end of the last, resident memory grows by less than 2 MiB:
 // what the first games warm up (font caches, pixmaps) is done by then, and a
 // leak of a few hundred bytes per flip would pass that over 50 games. Nothing
-// of the program's own is printed.
+// of the program's own is printed, and EXIT then ends it cleanly (in the
+// sanitizer build, after LeakSanitizer found nothing left).
 TEST(LongPlay, ManyWholeGamesInARowNeitherGrowNorPrint) {
     Desktop desk;
     Game game(desk);
@@ -99,8 +100,19 @@ TEST(LongPlay, ManyWholeGamesInARowNeitherGrowNorPrint) {
     RecordProperty("rss_at_end_kib", std::to_string(atEnd));
     std::cout << "resident memory after game " << from << ": " << afterFifth << " KiB, after game " << games
               << ": " << atEnd << " KiB\n";
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed memory back (its quarantine), so resident
+    // memory grows by design; its leak check at the end below stands in.
+#else
     EXPECT_LT(atEnd - afterFifth, 2048) << "KiB grown from game " << from << " to game " << games;
+#endif
     EXPECT_EQ(OwnOutput(game.Log()), "") << "the program printed";
+    game.Click(kExitZone.cx(), kExitZone.cy());
+    auto status = game.WaitExit(60s);
+    ASSERT_TRUE(status) << "EXIT did not end the program";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+        << "wait status " << *status << "\n"
+        << game.Log();
 }
 
 // The points a storm may click: the board and the frame of the skin, away from
