@@ -374,7 +374,19 @@ TEST(Faults, KilledAtRandomMomentsDuringSavesTheFileHoldsTheOldOrTheNewValues) {
 TEST(Faults, WhenTheXServerGoesAwayTheProgramEndsWithoutACrash) {
     Desktop desk;
     Game game(desk);
-    ASSERT_TRUE(game.Start());
+    // In the sanitizer build: Qt ends the program from its X event thread, and
+    // LeakSanitizer's own tracer faults when it stops the other threads then;
+    // its leak check is left out for this one end (every other test keeps it).
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanBefore = asan ? asan : "";
+    if (asan) {
+        setenv("ASAN_OPTIONS", (asanBefore + ":detect_leaks=0").c_str(), 1);
+    }
+    const auto started = game.Start();
+    if (asan) {
+        setenv("ASAN_OPTIONS", asanBefore.c_str(), 1);
+    }
+    ASSERT_TRUE(started);
     ASSERT_TRUE(game.Turn(2, 2));
     // The harness's own connection breaks as well: it notes the break and lives
     // on, where Xlib would end this process.
