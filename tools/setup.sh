@@ -3,7 +3,8 @@
 #   sh tools/setup.sh play    build (preset "release") and start Duplora
 #   sh tools/setup.sh test    build (preset "dev": debug, warnings are errors) and run
 #                             the unit, offscreen and end-to-end tests, then the same
-#                             tests on the "asan" build and a short run of each fuzz target
+#                             tests on the "asan" build, one game under valgrind and a
+#                             short run of each fuzz target (docs/reliability.md)
 # DUPLORA_BUILD_DIR chooses the build folder (default: build-dev or build-release).
 #
 # Each mode is a list of stages; stage NAME is the function stage_NAME. To add one,
