@@ -123,10 +123,10 @@ struct CoreState {
                 s.present[c][r] = Board[c][r].present == 1;
             }
         }
-        s.pairsLeft = duplora::pairsLeft;
-        s.turnedCount = duplora::turnedCount;
-        s.firstX = duplora::firstX;
-        s.firstY = duplora::firstY;
+        s.pairsLeft = duplora::game.pairsLeft;
+        s.turnedCount = duplora::game.turnedCount;
+        s.firstX = duplora::game.firstX;
+        s.firstY = duplora::game.firstY;
         return s;
     }
 };

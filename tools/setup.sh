@@ -2,8 +2,11 @@
 # Installs what is missing, builds, then plays the game or runs every test.
 #   sh tools/setup.sh play    build (preset "release") and start Duplora
 #   sh tools/setup.sh test    build (preset "dev": debug, warnings are errors) and run
-#                             the unit, offscreen and end-to-end tests, then build
-#                             the Windows programs and run their tests under Wine
+#                             the unit, offscreen and end-to-end tests, the installed
+#                             tree and the Debian package, the Windows programs and
+#                             their tests under Wine, then the same tests on the
+#                             "asan" build, one game under valgrind and a short run
+#                             of each fuzz target (docs/reliability.md)
 # DUPLORA_BUILD_DIR chooses the build folder (default: build-dev or build-release).
 #
 # Each mode is a list of stages; stage NAME is the function stage_NAME. To add one,
@@ -16,7 +19,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 play_stages="install build_release play"
-test_stages="install build_dev unit offscreen e2e package windows"
+test_stages="install build_dev unit offscreen e2e package windows asan valgrind fuzz"
 
 passed=0
 failed=0
@@ -134,6 +137,81 @@ stage_windows() {
         cmake --build "$build" -j "$jobs" --target e2e_duplora_test || return 1
     run_tests wine || result=1
     return "$result"
+}
+
+# Installs the named packages that are missing (for the stages that need more
+# than stage_install gives).
+install_more() {
+    more=""
+    for p in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            more="$more $p"
+        fi
+    done
+    [ -z "$more" ] && return 0
+    echo "Installing:$more"
+    sudo=""
+    if [ "$(id -u)" != 0 ]; then sudo=sudo; fi
+    $sudo apt-get update -qq || return 1
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $more
+}
+
+# The unit, offscreen and end-to-end tests again on the "asan" build
+# (AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer at the end of
+# each program). Every report of a sanitizer, from a test or from the program
+# the end-to-end tests start, is written under build-asan/sanitizer/; any file
+# there fails the stage, whatever the tests said.
+stage_asan() {
+    build=${DUPLORA_ASAN_BUILD_DIR:-$top/build-asan}
+    build_preset asan || return 1
+    reports="$build/sanitizer"
+    rm -rf "$reports"
+    mkdir -p "$reports"
+    # The link-order check is off for the small library some end-to-end tests
+    # preload into the program to see the sound files it asks for.
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:verify_asan_link_order=0:log_path=$reports/asan"
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan"
+    LSAN_OPTIONS="suppressions=$top/tools/lsan.supp:print_suppressions=0"
+    export ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+    ok=0
+    for label in unit offscreen e2e; do
+        run_tests "$label" || ok=1
+    done
+    unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+    if [ -n "$(ls -A "$reports")" ]; then
+        echo "Sanitizer reports:"
+        for f in "$reports"/*; do
+            echo "---- $f"
+            head -n 60 "$f"
+        done
+        return 1
+    fi
+    return "$ok"
+}
+
+# One whole game under valgrind's memcheck, on the dev build (valgrind cannot
+# run a program built with AddressSanitizer): any error or definite leak fails.
+stage_valgrind() {
+    build=${DUPLORA_BUILD_DIR:-$top/build-dev}
+    install_more valgrind || return 1
+    run_tests valgrind
+}
+
+# Each libFuzzer target from its seed corpus for DUPLORA_FUZZ_SECONDS (25 by
+# default); a crash, leak, hang or sanitizer report fails it. Each target counts
+# as one test.
+stage_fuzz() {
+    install_more clang libclang-rt-14-dev || return 1
+    ok=0
+    for t in jpeg settings turns; do
+        if sh "$top/fuzz/run.sh" "${DUPLORA_FUZZ_SECONDS:-25}" "$t"; then
+            passed=$((passed + 1))
+        else
+            failed=$((failed + 1))
+            ok=1
+        fi
+    done
+    return "$ok"
 }
 
 # ---------------------------------------------------------------- driver

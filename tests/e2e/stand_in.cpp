@@ -87,10 +87,12 @@ int main() {
             } else if (ev.type == KeyPress) {
                 KeySym sym = XLookupKeysym(&ev.xkey, 0);
                 if (sym == XK_Return) {
+                    XFreeGC(dpy, gc);
                     XCloseDisplay(dpy);
                     return 0;
                 }
                 if (sym == XK_Escape) {
+                    XFreeGC(dpy, gc);
                     XCloseDisplay(dpy);
                     return 3;
                 }
