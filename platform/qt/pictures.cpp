@@ -56,54 +56,63 @@ void TCanvas::FillRect(int left, int top, int right, int bottom) {
     bitmap_.impl().Changed(r);
 }
 
+namespace {
+
+// Copies the block from of one picture onto another with its corner at to,
+// replacing the pixels there. Pictures of one 32-bit format are copied row by
+// row, without a painter or a temporary picture; the two may be one picture.
+void CopyPixels(const QImage& source, const QRect& from, QImage& target, const QPoint& to) {
+    if (source.format() != target.format() || source.depth() != 32) {
+        QPainter p(&target);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(to, source.copy(from));
+        p.end();
+        return;
+    }
+    const auto bytes = static_cast<std::size_t>(from.width()) * 4;
+    // constBits keeps a shared source picture from being detached (copied).
+    const uchar* in = source.constBits() + static_cast<qsizetype>(from.y()) * source.bytesPerLine() +
+                      static_cast<qsizetype>(from.x()) * 4;
+    uchar* out = target.bits() + static_cast<qsizetype>(to.y()) * target.bytesPerLine() +
+                 static_cast<qsizetype>(to.x()) * 4;
+    // The source may be this very surface: copy rows in the order that reads
+    // each before it is overwritten.
+    if (out > in) {
+        for (int row = from.height() - 1; row >= 0; --row) {
+            std::memmove(out + row * target.bytesPerLine(), in + row * source.bytesPerLine(), bytes);
+        }
+    } else {
+        for (int row = 0; row < from.height(); ++row) {
+            std::memmove(out + row * target.bytesPerLine(), in + row * source.bytesPerLine(), bytes);
+        }
+    }
+}
+
+} // namespace
+
 void TCanvas::CopyFrom(const TBitmap& source, int width, int height, int x, int y) {
     const QImage& src = source.impl().image;
     QImage& img = bitmap_.impl().image;
-    // Clipped to both pictures; rows are copied straight into the surface,
-    // without a painter or a temporary picture.
+    // Clipped to both pictures.
     const QRect area = QRect(x, y, std::min(width, src.width()), std::min(height, src.height())) &
                        img.rect();
     if (area.isEmpty()) {
         return;
     }
-    if (src.format() != img.format() || src.depth() != 32) {
-        QPainter p(&img);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(area.topLeft(), src.copy(area.translated(-x, -y)));
-        p.end();
-    } else {
-        const int sx = area.x() - x;
-        const int sy = area.y() - y;
-        const auto bytes = static_cast<std::size_t>(area.width()) * 4;
-        // constBits keeps a shared source picture from being detached (copied).
-        const uchar* from = src.constBits() + static_cast<qsizetype>(sy) * src.bytesPerLine() +
-                            static_cast<qsizetype>(sx) * 4;
-        uchar* to = img.bits() + static_cast<qsizetype>(area.y()) * img.bytesPerLine() +
-                    static_cast<qsizetype>(area.x()) * 4;
-        // The source may be this very surface: copy rows in the order that
-        // reads each before it is overwritten.
-        if (to > from) {
-            for (int row = area.height() - 1; row >= 0; --row) {
-                std::memmove(to + row * img.bytesPerLine(), from + row * src.bytesPerLine(), bytes);
-            }
+    const QRect from = area.translated(-x, -y);
+    if (QImage& doubled = bitmap_.impl().doubled; !doubled.isNull()) {
+        // The source's double-size art, else its pixels doubled. Drawn first, while
+        // a source that is this very surface still holds the block.
+        const QImage& srcDoubled = source.impl().doubled;
+        const QRect big(2 * from.x(), 2 * from.y(), 2 * from.width(), 2 * from.height());
+        if (srcDoubled.isNull()) {
+            CopyPixels(src.copy(from).scaled(big.size()), QRect(QPoint(0, 0), big.size()), doubled,
+                       2 * area.topLeft());
         } else {
-            for (int row = 0; row < area.height(); ++row) {
-                std::memmove(to + row * img.bytesPerLine(), from + row * src.bytesPerLine(), bytes);
-            }
+            CopyPixels(srcDoubled, big, doubled, 2 * area.topLeft());
         }
     }
-    if (QImage& doubled = bitmap_.impl().doubled; !doubled.isNull()) {
-        // The source's double-size art, else its pixels doubled.
-        const QImage& srcDoubled = source.impl().doubled;
-        const QImage bigBlock =
-            srcDoubled.isNull()
-                ? src.copy(0, 0, area.width(), area.height()).scaled(2 * area.width(), 2 * area.height())
-                : srcDoubled.copy(2 * (area.x() - x), 2 * (area.y() - y), 2 * area.width(),
-                                  2 * area.height());
-        QPainter q(&doubled);
-        q.setCompositionMode(QPainter::CompositionMode_Source);
-        q.drawImage(QPoint(2 * area.x(), 2 * area.y()), bigBlock);
-    }
+    CopyPixels(src, from, img, area.topLeft());
     bitmap_.impl().Changed(area);
 }
 // ---- picture control -----------------------------------------------------------
@@ -174,7 +183,9 @@ QImage DecodeDoubled(const std::string& assetName, const QSize& size) {
         return {};
     }
     try {
-        QImage doubled = DecodePicture(name);
+        // In the board's own format, so that a coin's art is copied onto the
+        // board row by row.
+        QImage doubled = DecodePicture(name).convertToFormat(QImage::Format_RGB32);
         return doubled.size() == size * 2 ? doubled : QImage();
     } catch (const std::exception&) {
         return {};
