@@ -3,12 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
+#include <QMap>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
 
 #include <chrono>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -58,6 +61,112 @@ std::optional<std::int32_t> AsInteger(const QVariant& value) {
     default:
         return std::nullopt;
     }
+}
+
+// The settings file is read and written by our own functions in QSettings'
+// ini layout ("[General]", "App%20Left=232"), so that the file is the one
+// QSettings' native form gives. Values are kept as the text that stands in the
+// file: QSettings' own reader would decode an "@Variant(...)" value through a
+// data stream whose sizes come from the file, and a damaged one asks for
+// gigabytes. Text that is not one of our numbers is skipped by the load and
+// written back unchanged by a save.
+
+QString UnescapeKey(const QByteArray& key) {
+    QString out;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const char c = key[i];
+        if (c == '\\') {
+            out += QLatin1Char('/');
+        } else if (c == '%' && i + 5 < key.size() && key[i + 1] == 'U') {
+            bool ok = false;
+            const uint code = key.mid(i + 2, 4).toUInt(&ok, 16);
+            out += ok ? QChar(static_cast<char16_t>(code)) : QLatin1Char('%');
+            i += ok ? 5 : 0;
+        } else if (c == '%' && i + 2 < key.size()) {
+            bool ok = false;
+            const uint code = key.mid(i + 1, 2).toUInt(&ok, 16);
+            out += ok ? QChar(static_cast<char16_t>(code)) : QLatin1Char('%');
+            i += ok ? 2 : 0;
+        } else {
+            out += QLatin1Char(c);
+        }
+    }
+    return out;
+}
+
+QByteArray EscapeKey(const QString& key) {
+    QByteArray out;
+    for (const QChar ch : key) {
+        const char16_t c = ch.unicode();
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '_' || c == '-' || c == '.') {
+            out += static_cast<char>(c);
+        } else if (c == '/') {
+            out += '\\';
+        } else if (c < 256) {
+            out += '%' + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
+        } else {
+            out += "%U" + QByteArray::number(c, 16).toUpper().rightJustified(4, '0');
+        }
+    }
+    return out;
+}
+
+bool ReadConf(QIODevice& device, QSettings::SettingsMap& map) {
+    QString section;
+    for (QByteArray line : device.readAll().split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) {
+            continue;
+        }
+        if (line.startsWith('[') && line.endsWith(']')) {
+            const QByteArray name = line.mid(1, line.size() - 2).trimmed();
+            section = name.compare("General", Qt::CaseInsensitive) == 0 ? QString()
+                                                                        : UnescapeKey(name);
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (eq <= 0) {
+            continue; // a damaged line: skipped
+        }
+        const QString key = UnescapeKey(line.left(eq).trimmed());
+        map.insert(section.isEmpty() ? key : section + QLatin1Char('/') + key,
+                   QString::fromUtf8(line.mid(eq + 1).trimmed()));
+    }
+    return true;
+}
+
+bool WriteConf(QIODevice& device, const QSettings::SettingsMap& map) {
+    // Keys without a group go under [General], the others under their first part.
+    QMap<QString, QByteArray> sections;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
+        const QString section = slash < 0 ? QString() : it.key().left(slash);
+        const QString key = slash < 0 ? it.key() : it.key().mid(slash + 1);
+        sections[section] += EscapeKey(key) + '=' + it.value().toString().toUtf8() + '\n';
+    }
+    QByteArray out;
+    for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
+        if (!out.isEmpty()) {
+            out += '\n';
+        }
+        const QByteArray name = it.key().isEmpty() ? QByteArray("General")
+                                : it.key().compare(QLatin1String("General"), Qt::CaseInsensitive) == 0
+                                    ? "%" + EscapeKey(it.key())
+                                    : EscapeKey(it.key());
+        out += '[' + name + "]\n" + it.value();
+    }
+    return device.write(out) == out.size();
+}
+
+QSettings::Format ConfFormat() {
+    static const QSettings::Format format = QSettings::registerFormat("conf", ReadConf, WriteConf);
+    return format;
+}
+
+std::unique_ptr<QSettings> OpenSettings() {
+    return std::make_unique<QSettings>(ConfFormat(), QSettings::UserScope, kOrganization,
+                                       kApplication);
 }
 
 #if defined(Q_OS_UNIX)
@@ -243,7 +352,7 @@ SettingsStore::~SettingsStore() = default;
 
 bool SettingsStore::OpenKey() {
     d_->pending.clear();
-    d_->reader = std::make_unique<QSettings>(kOrganization, kApplication);
+    d_->reader = OpenSettings();
     // Parse every section now. A damaged file is not an error here: what can
     // be read is used, the rest is skipped value by value, and the next save
     // writes whole values again.
@@ -305,12 +414,12 @@ bool SettingsStore::CloseKey() {
         // One sync writes all values at once: QSettings writes a temporary file
         // beside the old one and renames it over it, so a program killed in the
         // middle leaves the previous file whole.
-        QSettings writer(kOrganization, kApplication);
+        const auto writer = OpenSettings();
         for (const auto& [name, value] : d_->pending) {
-            writer.setValue(name, static_cast<int>(value));
+            writer->setValue(name, static_cast<int>(value));
         }
-        writer.sync();
-        ok = writer.status() == QSettings::NoError;
+        writer->sync();
+        ok = writer->status() == QSettings::NoError;
         d_->pending.clear();
     }
     d_->reader.reset();
@@ -321,7 +430,7 @@ std::string SettingsStore::Location() const {
     if (d_->reader) {
         return d_->reader->fileName().toStdString();
     }
-    return QSettings(kOrganization, kApplication).fileName().toStdString();
+    return OpenSettings()->fileName().toStdString();
 }
 
 } // namespace duplora

@@ -198,6 +198,11 @@ TEST_F(SettingsStoreTest, DamagedValuesAreSkippedAndTheNextSaveMendsThem) {
         {"text value", "[General]\nApp%20Left=abc\nApp%20Top=77\nSound=\n", 77},
         {"broken section", "[General\nApp%20Top=70\n[x]\nno equals sign\n", 70},
         {"random bytes", "", 128},
+        // A value in QSettings' data-stream form whose sizes ask for gigabytes.
+        {"data-stream value",
+         "[General]\nApp%20Left=@Variant(\\0\\0\\0\\t=@Variant(\\0\\0\\0\\x2\\0\\0\\x5)\n"
+         "App%20Top=71\n",
+         71},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
