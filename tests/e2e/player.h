@@ -211,8 +211,13 @@ class Player {
 
     void Matched(Cell a, Cell b) {
         Second(b);
-        if (!(game_.Cell(a.col, a.row) == game_.Cell(b.col, b.row)) ||
-            game_.Cell(a.col, a.row) == game_.back()) {
+        // A slow program may still be between the judgement and the vanish.
+        if (!desk_.WaitUntil(
+                [&] {
+                    Image ia = game_.Cell(a.col, a.row);
+                    return ia == game_.Cell(b.col, b.row) && !(ia == game_.back());
+                },
+                30s)) {
             throw std::runtime_error("a pair of equal faces did not vanish");
         }
         ++found_;

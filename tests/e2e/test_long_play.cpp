@@ -147,6 +147,7 @@ TEST(ClickStorm, ThousandsOfFastClicksLeaveAGameThatCanStillBeWon) {
     {
         Player learner(desk, game);
         ASSERT_NO_THROW(learner.FindAPair());
+        ASSERT_TRUE(game.WaitBoardQuiet(Ms(1000), Ms(30000)));
         empty = learner.Empty();
     }
     const Rect main = game.MainRect();
