@@ -194,7 +194,17 @@ TEST(ClickStorm, ThousandsOfFastClicksLeaveAGameThatCanStillBeWon) {
     ASSERT_TRUE(box) << "no win message";
     desk.KeyTap(XK_Return);
     EXPECT_TRUE(game.WaitAllBacks(30s));
-    EXPECT_EQ(OwnOutput(game.Log()), "") << "the program printed";
+    // A storm can reach the banner, whose click hands the home page to the
+    // desktop; this test machine has no browser, which the desktop's helper says
+    // on standard error. Anything else printed is a fault.
+    std::istringstream lines(OwnOutput(game.Log()));
+    std::string other;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Unable to detect a web browser", 0) != 0) {
+            other += line + "\n";
+        }
+    }
+    EXPECT_EQ(other, "") << "the program printed";
 }
 
 // One whole game under valgrind's memcheck, then EXIT: no error and no
