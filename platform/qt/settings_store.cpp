@@ -130,8 +130,9 @@ bool ReadConf(QIODevice& device, QSettings::SettingsMap& map) {
             continue; // a damaged line: skipped
         }
         const QString key = UnescapeKey(line.left(eq).trimmed());
+        // The bytes themselves, so that a save writes back exactly what it read.
         map.insert(section.isEmpty() ? key : section + QLatin1Char('/') + key,
-                   QString::fromUtf8(line.mid(eq + 1).trimmed()));
+                   line.mid(eq + 1).trimmed());
     }
     return true;
 }
@@ -143,7 +144,11 @@ bool WriteConf(QIODevice& device, const QSettings::SettingsMap& map) {
         const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
         const QString section = slash < 0 ? QString() : it.key().left(slash);
         const QString key = slash < 0 ? it.key() : it.key().mid(slash + 1);
-        sections[section] += EscapeKey(key) + '=' + it.value().toString().toUtf8() + '\n';
+        const QVariant& value = it.value();
+        sections[section] += EscapeKey(key) + '=' +
+                             (value.typeId() == QMetaType::QByteArray ? value.toByteArray()
+                                                                      : value.toString().toUtf8()) +
+                             '\n';
     }
     QByteArray out;
     for (auto it = sections.cbegin(); it != sections.cend(); ++it) {

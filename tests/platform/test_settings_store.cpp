@@ -233,6 +233,23 @@ TEST_F(SettingsStoreTest, DamagedValuesAreSkippedAndTheNextSaveMendsThem) {
     }
 }
 
+TEST_F(SettingsStoreTest, ValuesThatAreNotOursAreWrittenBackAsTheyStood) {
+    // Text that is no UTF-8, a value in QSettings' data-stream form and a key of
+    // another group: none of it is ours, and a save keeps each byte of it.
+    const std::string note = "Note=caf\xe9 @Variant(\\0\\0\\0\\x7f)";
+    WriteRaw("[General]\nApp%20Top=70\n" + note + "\n\n[Other]\nKey%201=x y\n");
+    SettingsStore store;
+    FakeTarget target;
+    LoadSettings(store, target);
+    EXPECT_EQ(target.top, 70);
+    SaveSettings(store, target);
+    std::ifstream in(file, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("\n" + note + "\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("[Other]\nKey%201=x y\n"), std::string::npos) << saved;
+    EXPECT_EQ(ReadFile(file), (std::vector<std::optional<int>>{232, 70, 1, 1, 1, 1, 0}));
+}
+
 TEST_F(SettingsStoreTest, SaveReplacesTheFileInsteadOfRewritingIt) {
     SettingsStore store;
     FakeTarget target;
