@@ -1,7 +1,6 @@
-// The controls of the windows over Qt widgets: picture controls, shapes, labels,
-// panels, the memo, check boxes, radio buttons and the push button.
-#include "platform/controls.h"
-
+// The native side of the controls: a Qt widget each. Picture controls, shapes,
+// labels and panels are drawn here; the memo, check boxes, radio buttons and the
+// push button are Qt's own widgets, whose changes are reported back.
 #include "platform/qt/qt_impl.h"
 
 #include <QCheckBox>
@@ -13,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
@@ -40,10 +40,6 @@ void SetTextColor(QWidget* w, TColor color) {
     p.setColor(QPalette::Text, ToQColor(color));
     w->setPalette(p);
 }
-
-} // namespace
-
-namespace {
 
 // A picture, unscaled from the corner in the window's pixels. Where a pixel has 1.5
 // device pixels or more, the double-size art is drawn when there is one; at a ratio
@@ -202,407 +198,162 @@ class PushWidget : public ButtonHost<QPushButton> {
 };
 
 // Check boxes and radio buttons are drawn on their parent's colour.
-void FillWithParentColour(QWidget* w, TWinParent& parent) {
+void FillWithColour(QWidget* w, TColor color) {
     QPalette p = w->palette();
-    p.setColor(QPalette::Window, ToQColor(parent.Color()));
-    p.setColor(QPalette::Button, ToQColor(parent.Color()));
+    p.setColor(QPalette::Window, ToQColor(color));
+    p.setColor(QPalette::Button, ToQColor(color));
     w->setPalette(p);
     w->setBackgroundRole(QPalette::Window);
     w->setAutoFillBackground(true);
 }
 
-} // namespace
-// ---- the common control ----------------------------------------------------------
-
-TControl::Impl::Impl(TWinParent& p, ControlKind k)
-    : parent(&p), kind(k), font(p.parentImpl().font) {}
-
-TControl::Impl::~Impl() {
-    ControlLeave(this);
-    if (widget) {
-        if (auto* host = dynamic_cast<ControlHost*>(widget.data())) {
-            host->ctl = nullptr;
-        }
-        delete widget.data();
+// The widget of a control of each kind, its changes reported back.
+QWidget* MakeWidget(TControl::Impl& c, QWidget* parent) {
+    switch (c.kind) {
+    case ControlKind::Memo: {
+        auto* memo = new MemoWidget(parent);
+        QPalette p = memo->palette();
+        p.setColor(QPalette::Base, ToQColor(c.color));
+        p.setColor(QPalette::Window, ToQColor(c.color));
+        memo->setPalette(p);
+        QObject::connect(memo, &QPlainTextEdit::textChanged, [&c] { MemoChanged(c); });
+        return memo;
+    }
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton: {
+        QAbstractButton* box = c.kind == ControlKind::CheckBox
+                                   ? static_cast<QAbstractButton*>(new CheckWidget(parent))
+                                   : new RadioWidget(parent);
+        box->setText(Q(c.caption));
+        FillWithColour(box, c.color);
+        box->setCheckable(true);
+        // Every change of state by the player clicks once (SetChecked reports its own).
+        QObject::connect(box, &QAbstractButton::toggled, [&c](bool) { CheckChanged(c); });
+        return box;
+    }
+    case ControlKind::Button: {
+        auto* button = new PushWidget(parent);
+        button->setText(Q(c.caption));
+        QObject::connect(button, &QAbstractButton::clicked, [&c] { ButtonPushed(c); });
+        return button;
+    }
+    default:
+        return new PlainWidget(parent);
     }
 }
 
-void TControl::Impl::Attach(QWidget* w, int left, int top, int width, int height) {
-    widget = w;
+} // namespace
+
+namespace native {
+
+void CreateControl(TControl::Impl& c) {
+    QWidget* w = MakeWidget(c, ParentWidget(*c.parent));
+    c.widget = w;
     if (auto* host = dynamic_cast<ControlHost*>(w)) {
-        host->ctl = this;
+        host->ctl = &c;
     }
     w->setMouseTracking(true);
     w->setContextMenuPolicy(Qt::PreventContextMenu);
-    w->setProperty(kWindowedProperty, Windowed());
-    if (!Windowed()) {
+    w->setProperty(kWindowedProperty, c.Windowed());
+    if (!c.Windowed()) {
         w->setFocusPolicy(Qt::NoFocus);
         if (QWidget* low = LowestWindowed(w->parentWidget(), w)) {
             w->stackUnder(low);
         }
     }
-    w->setGeometry(left, top, std::max(width, 0), std::max(height, 0));
-    ApplyFont();
+    w->setGeometry(c.left, c.top, c.width, c.height);
+    if (c.asParent) {
+        c.asParent->widget = w;
+    }
     w->show();
 }
 
-void TControl::Impl::AutoSize() {
-    if (kind != ControlKind::Label || !widget || !autoSize) {
+void DestroyControl(TControl::Impl& c) {
+    ControlLeave(&c);
+    if (c.widget) {
+        if (auto* host = dynamic_cast<ControlHost*>(c.widget.data())) {
+            host->ctl = nullptr;
+        }
+        delete c.widget.data();
+    }
+}
+
+void PlaceControl(TControl::Impl& c, const ControlBounds&) {
+    if (c.widget) {
+        c.widget->setGeometry(c.left, c.top, c.width, c.height);
+    }
+}
+
+void ShowControl(TControl::Impl& c) {
+    if (c.widget) {
+        c.widget->setVisible(c.visible);
+    }
+}
+
+void InvalidateControl(TControl::Impl& c) {
+    if (c.widget) {
+        c.widget->update();
+    }
+}
+
+void RepaintControl(TControl::Impl& c) {
+    if (c.widget) {
+        c.widget->repaint();
+    }
+}
+
+void ApplyFont(TControl::Impl& c) {
+    if (!c.widget) {
         return;
     }
+    if (c.Windowed() && c.kind != ControlKind::Panel) {
+        c.widget->setFont(ToQFont(c.font));
+        SetTextColor(c.widget, c.font.color);
+    } else {
+        c.widget->update();
+    }
+}
+
+// The sum of the advances of the characters shown, and the font's cell.
+void MeasureCaption(const TFont& font, const std::string& caption, int& width, int& height) {
     const QFontMetrics fm(ToQFont(font));
-    // The sum of the advances of the characters shown; an empty caption measures
-    // as one space, so the label keeps a line's height.
-    const QString text = caption.empty() ? QString(" ") : ShownText(Q(caption));
-    widget->resize(fm.horizontalAdvance(text), fm.ascent() + fm.descent());
+    width = fm.horizontalAdvance(ShownText(Q(caption)));
+    height = fm.ascent() + fm.descent();
 }
 
-void TControl::Impl::ApplyFont() {
-    if (!widget) {
-        return;
-    }
-    switch (kind) {
-    case ControlKind::Memo:
-    case ControlKind::CheckBox:
-    case ControlKind::RadioButton:
-    case ControlKind::Button:
-        widget->setFont(ToQFont(font));
-        SetTextColor(widget, font.color);
-        break;
-    case ControlKind::Label:
-        AutoSize();
-        widget->update();
-        break;
-    default:
-        widget->update();
-        break;
-    }
-}
-
-TControl::TControl(std::unique_ptr<Impl> impl) : d_(std::move(impl)) {
-    d_->owner = this;
-}
-
-TControl::~TControl() = default;
-
-int TControl::Left() const {
-    return d_->widget ? d_->widget->x() : 0;
-}
-int TControl::Top() const {
-    return d_->widget ? d_->widget->y() : 0;
-}
-int TControl::Width() const {
-    return d_->widget ? d_->widget->width() : 0;
-}
-int TControl::Height() const {
-    return d_->widget ? d_->widget->height() : 0;
-}
-
-void TControl::SetLeft(int left) {
-    if (d_->widget) {
-        d_->widget->move(left, d_->widget->y());
-    }
-}
-
-void TControl::SetTop(int top) {
-    if (d_->widget) {
-        d_->widget->move(d_->widget->x(), top);
-    }
-}
-
-void TControl::SetBounds(int left, int top, int width, int height) {
-    if (d_->widget) {
-        d_->widget->setGeometry(left, top, std::max(width, 0), std::max(height, 0));
-        d_->AutoSize();
-    }
-}
-
-bool TControl::Visible() const {
-    return d_->widget && !d_->widget->isHidden();
-}
-
-void TControl::SetVisible(bool visible) {
-    if (d_->widget) {
-        d_->widget->setVisible(visible);
-    }
-}
-
-void TControl::Refresh() {
-    if (d_->widget) {
-        d_->widget->repaint();
-    }
-}
-
-void TControl::SetHint(const std::string& hint) {
-    d_->hint = hint;
-}
-const std::string& TControl::Hint() const {
-    return d_->hint;
-}
-
-void TControl::SetShowHint(bool show) {
-    d_->showHint = show;
-}
-// ---- shape -------------------------------------------------------------------
-
-TShape::TShape(TWinParent& parent, int left, int top, int width, int height)
-    : TControl(std::make_unique<Impl>(parent, ControlKind::Shape)) {
-    d_->Attach(new PlainWidget(ParentWidget(parent)), left, top, width, height);
-}
-
-void TShape::SetBrushColor(TColor color) {
-    d_->brushColor = color;
-    if (d_->widget) {
-        d_->widget->update();
-    }
-}
-
-TColor TShape::BrushColor() const {
-    return d_->brushColor;
-}
-
-void TShape::SetPen(TColor color, TPenStyle style) {
-    d_->penColor = color;
-    d_->penStyle = style;
-    if (d_->widget) {
-        d_->widget->update();
-    }
-}
-
-// ---- label -------------------------------------------------------------------
-
-TLabel::TLabel(TWinParent& parent, int left, int top, const std::string& caption)
-    : TControl(std::make_unique<Impl>(parent, ControlKind::Label)) {
-    d_->caption = caption;
-    d_->Attach(new PlainWidget(ParentWidget(parent)), left, top, 0, 0);
-}
-
-void TLabel::SetCaption(const std::string& caption) {
-    d_->caption = caption;
-    d_->ApplyFont();
-}
-
-const std::string& TLabel::Caption() const {
-    return d_->caption;
-}
-
-void TLabel::SetFont(const TFont& font) {
-    d_->font = font;
-    d_->ApplyFont();
-}
-
-const TFont& TLabel::Font() const {
-    return d_->font;
-}
-
-void TLabel::SetFontSize(int points) {
-    d_->font.SetSize(points);
-    d_->ApplyFont();
-}
-
-void TLabel::SetFontColor(TColor color) {
-    d_->font.color = color;
-    if (d_->widget) {
-        d_->widget->update();
-    }
-}
-
-void TLabel::SetAutoSize(bool autoSize) {
-    d_->autoSize = autoSize;
-    d_->AutoSize();
-    if (d_->widget) {
-        d_->widget->update();
-    }
-}
-
-void TLabel::SetTransparent(bool transparent) {
-    d_->transparent = transparent;
-    if (d_->widget) {
-        d_->widget->update();
-    }
-}
-
-// ---- panel -------------------------------------------------------------------
-
-TPanel::TPanel(TWinParent& parent, int left, int top, int width, int height, TColor color)
-    : TControl(std::make_unique<Impl>(parent, ControlKind::Panel)) {
-    d_->color = color;
-    d_->Attach(new PlainWidget(ParentWidget(parent)), left, top, width, height);
-    d_->asParent = std::make_unique<ParentImpl>();
-    d_->asParent->widget = d_->widget;
-    d_->asParent->owner = this;
-    d_->asParent->font = d_->font;
-}
-
-void TPanel::SetCaption(const std::string& caption) {
-    d_->caption = caption;
-    if (d_->widget) {
-        d_->widget->update();
-    }
-}
-
-void TPanel::SetFont(const TFont& font) {
-    d_->font = font;
-    d_->asParent->font = font;
-    d_->ApplyFont();
-}
-
-ParentImpl& TPanel::parentImpl() {
-    return *d_->asParent;
-}
-TColor TPanel::Color() const {
-    return d_->color;
-}
-
-// ---- memo --------------------------------------------------------------------
-
-TMemo::TMemo(TWinParent& parent, int left, int top, int width, int height, TColor color)
-    : TControl(std::make_unique<Impl>(parent, ControlKind::Memo)) {
-    d_->color = color;
-    auto* memo = new MemoWidget(ParentWidget(parent));
-    QPalette p = memo->palette();
-    p.setColor(QPalette::Base, ToQColor(color));
-    p.setColor(QPalette::Window, ToQColor(color));
-    memo->setPalette(p);
-    QObject::connect(memo, &QPlainTextEdit::textChanged, [this] {
-        if (!d_->settingLines && OnChange) {
-            SafeCall([this] { OnChange(); });
-        }
-    });
-    d_->Attach(memo, left, top, width, height);
-}
-
-void TMemo::SetLines(const std::vector<std::string>& lines) {
-    d_->lines = lines;
-    QStringList text;
-    for (const std::string& line : lines) {
-        text << Q(line);
-    }
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(d_->widget.data())) {
-        d_->settingLines = true;
-        memo->setPlainText(text.join('\n'));
-        d_->settingLines = false;
-    }
-}
-
-std::vector<std::string> TMemo::Lines() const {
-    return d_->lines;
-}
-
-void TMemo::SetFont(const TFont& font) {
-    d_->font = font;
-    d_->ApplyFont();
-}
-
-void TMemo::SetFocus() {
-    if (d_->widget) {
-        d_->widget->setFocus(Qt::OtherFocusReason);
-    }
-}
-
-bool TMemo::Focused() const {
-    return d_->widget && d_->widget->hasFocus();
-}
-
-// ---- check box -----------------------------------------------------------------
-
-TCheckBox::TCheckBox(TWinParent& parent, int left, int top, int width, int height,
-                     const std::string& caption)
-    : TControl(std::make_unique<Impl>(parent, ControlKind::CheckBox)) {
-    auto* box = new CheckWidget(ParentWidget(parent));
-    box->setText(Q(caption));
-    FillWithParentColour(box, parent);
-    // Every change of state, by the player or by SetChecked, clicks once.
-    QObject::connect(box, &QAbstractButton::toggled, [this](bool) {
-        if (OnClick) {
-            SafeCall([this] { OnClick(); });
-        }
-    });
-    d_->caption = caption;
-    d_->Attach(box, left, top, width, height);
-}
-
-bool TCheckBox::Checked() const {
-    auto* box = qobject_cast<QAbstractButton*>(d_->widget.data());
+bool Checked(const TControl::Impl& c) {
+    auto* box = qobject_cast<QAbstractButton*>(c.widget.data());
     return box && box->isChecked();
 }
 
-void TCheckBox::SetChecked(bool checked) {
-    if (auto* box = qobject_cast<QAbstractButton*>(d_->widget.data())) {
+void SetChecked(TControl::Impl& c, bool checked) {
+    if (auto* box = qobject_cast<QAbstractButton*>(c.widget.data())) {
+        const QSignalBlocker quiet(box);
         box->setChecked(checked);
     }
 }
 
-void TCheckBox::SetFont(const TFont& font) {
-    d_->font = font;
-    d_->ApplyFont();
-}
-
-// ---- radio button ----------------------------------------------------------------
-
-TRadioButton::TRadioButton(TWinParent& parent, int left, int top, int width, int height,
-                           const std::string& caption)
-    : TControl(std::make_unique<Impl>(parent, ControlKind::RadioButton)) {
-    auto* radio = new RadioWidget(ParentWidget(parent));
-    radio->setText(Q(caption));
-    FillWithParentColour(radio, parent);
-    radio->setCheckable(true);
-    QObject::connect(radio, &QAbstractButton::toggled, [this, radio](bool on) {
-        if (!on) {
-            return;
-        }
-        // The radio buttons of one parent form a group.
-        const auto siblings =
-            radio->parentWidget()->findChildren<RadioWidget*>(Qt::FindDirectChildrenOnly);
-        for (RadioWidget* other : siblings) {
-            if (other != radio) {
-                other->setChecked(false);
-            }
-        }
-        if (OnClick) {
-            SafeCall([this] { OnClick(); });
-        }
-    });
-    d_->caption = caption;
-    d_->Attach(radio, left, top, width, height);
-}
-
-bool TRadioButton::Checked() const {
-    auto* radio = qobject_cast<QAbstractButton*>(d_->widget.data());
-    return radio && radio->isChecked();
-}
-
-void TRadioButton::SetChecked(bool checked) {
-    if (auto* radio = qobject_cast<QAbstractButton*>(d_->widget.data())) {
-        radio->setChecked(checked);
+void SetLines(TControl::Impl& c, const std::vector<std::string>& lines) {
+    QStringList text;
+    for (const std::string& line : lines) {
+        text << Q(line);
+    }
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(c.widget.data())) {
+        memo->setPlainText(text.join('\n'));
     }
 }
 
-void TRadioButton::SetFont(const TFont& font) {
-    d_->font = font;
-    d_->ApplyFont();
+void SetFocus(TControl::Impl& c) {
+    if (c.widget) {
+        c.widget->setFocus(Qt::OtherFocusReason);
+    }
 }
 
-// ---- push button ---------------------------------------------------------------
-
-TButton::TButton(TWinParent& parent, int left, int top, int width, int height,
-                 const std::string& caption)
-    : TControl(std::make_unique<Impl>(parent, ControlKind::Button)) {
-    auto* button = new PushWidget(ParentWidget(parent));
-    button->setText(Q(caption));
-    QObject::connect(button, &QAbstractButton::clicked, [this] {
-        if (OnClick) {
-            SafeCall([this] { OnClick(); });
-        }
-    });
-    d_->caption = caption;
-    d_->Attach(button, left, top, width, height);
+bool Focused(const TControl::Impl& c) {
+    return c.widget && c.widget->hasFocus();
 }
 
-void TButton::SetFont(const TFont& font) {
-    d_->font = font;
-    d_->ApplyFont();
-}
+} // namespace native
 
 void SetTabOrder(const std::vector<TControl*>& controls) {
     for (std::size_t i = 1; i < controls.size(); ++i) {

@@ -1,10 +1,9 @@
-// The pop-up menu over QMenu. The chosen item's handler runs after the menu has
-// closed, as an event of its own.
-#include "platform/forms.h"
-
+// The pop-up menu over QMenu, and the ways a window opens it. The chosen item's
+// handler runs after the menu has closed, as an event of its own.
 #include "platform/qt/qt_impl.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
 
@@ -54,4 +53,53 @@ void TPopupMenu::Popup(int screenX, int screenY) {
 const std::vector<TMenuItem>& TPopupMenu::Items() const {
     return d_->items;
 }
+namespace {
+
+// The keyboard's way to the window's menu: the menu key, or Shift+F10, pressed
+// anywhere in a window with a pop-up menu opens the menu at the window's
+// top-left corner, as the right-button release opens it at the pointer.
+class MenuKeys : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* receiver, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || !receiver->isWidgetType()) {
+            return false;
+        }
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods =
+            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                                Qt::MetaModifier);
+        const bool menuKey = key->key() == Qt::Key_Menu && mods == Qt::NoModifier;
+        const bool shiftF10 = key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier;
+        if (!menuKey && !shiftF10) {
+            return false;
+        }
+        auto* fw = dynamic_cast<FormWidget*>(static_cast<QWidget*>(receiver)->window());
+        if (!fw || !fw->form || !fw->form->menu) {
+            return false;
+        }
+        OpenFormMenu(fw, fw->mapToGlobal(QPoint(0, 0)));
+        return true;
+    }
+};
+
+} // namespace
+
+void WatchMenuKeys() {
+    static MenuKeys* keys = nullptr;
+    if (!keys && QApplication::instance()) {
+        keys = new MenuKeys(QApplication::instance()); // lives as long as the application
+        QApplication::instance()->installEventFilter(keys);
+    }
+}
+
+void OpenFormMenu(QWidget* w, const QPoint& global) {
+    auto* fw = dynamic_cast<FormWidget*>(w ? w->window() : nullptr);
+    if (fw && fw->form && fw->form->menu) {
+        fw->form->menu->Popup(global.x(), global.y());
+    }
+}
+
 } // namespace duplora

@@ -117,11 +117,6 @@ void TCanvas::CopyFrom(const TBitmap& source, int width, int height, int x, int 
 }
 // ---- picture control -----------------------------------------------------------
 
-TImage::TImage(TWinParent& parent, int left, int top, int width, int height)
-    : TControl(std::make_unique<Impl>(parent, ControlKind::Image)) {
-    d_->Attach(new PlainWidget(ParentWidget(parent)), left, top, width, height);
-}
-
 namespace {
 
 QImage DecodePicture(const std::string& assetName) {
@@ -204,10 +199,6 @@ void TImage::LoadPicture(const std::string& assetName) {
     if (d_->widget) {
         d_->widget->update();
     }
-}
-
-TBitmap* TImage::Bitmap() {
-    return d_->picture.get();
 }
 
 TCanvas& TImage::Canvas() {

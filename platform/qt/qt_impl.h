@@ -1,9 +1,9 @@
-// Private to the platform layer: what stands behind the pointers to implementation
-// of controls.h and forms.h. Only platform/qt/*.cpp and the platform tests include it.
+// Private to the Qt backend: the widgets that stand for controls and forms, and
+// the helpers its files share. Only platform/qt/*.cpp and the Qt backend's tests
+// include it.
 #pragma once
 
-#include "platform/controls.h"
-#include "platform/forms.h"
+#include "platform/widgets_impl.h"
 
 #include <QColor>
 #include <QFont>
@@ -46,30 +46,12 @@ void RegisterFontSubstitutions();
 // as the access key and is not shown.
 QString ShownText(const QString& caption);
 
-// The application object while there is one.
-extern TApplication* gApp;
-
 // Makes a modal display stay above the window it was opened from (or above the
 // main window) and block that window only.
 void OwnBy(QWidget* display, QWidget* owner);
 // Gives a dialog or a box a title and a close box and nothing else; makes the
 // platform window.
 void AskForCloseBoxOnly(QWidget* w);
-
-// Shows the exception box for an exception that escaped a handler.
-void ReportException(const std::string& message);
-
-// Runs a handler of the windows; an exception escaping it is shown in the
-// exception box and goes no further (it never crosses Qt's event dispatch).
-template <class F> void SafeCall(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        ReportException(e.what());
-    } catch (...) {
-        ReportException("Unknown exception");
-    }
-}
 
 struct TBitmap::Impl {
     QImage image;
@@ -82,60 +64,6 @@ struct TBitmap::Impl {
             owner->update(area);
         }
     }
-};
-
-// Something controls are placed on: the client area of a form or a panel.
-struct ParentImpl {
-    QWidget* widget = nullptr;
-    TWinParent* owner = nullptr;
-    TFont font; // what a new control takes as its font
-};
-
-enum class ControlKind { Image, Shape, Label, Panel, Memo, CheckBox, RadioButton, Button };
-
-struct TControl::Impl {
-    Impl(TWinParent& parent, ControlKind kind);
-    ~Impl();
-
-    TControl* owner = nullptr;
-    TWinParent* parent = nullptr;
-    ControlKind kind;
-    QPointer<QWidget> widget;
-
-    std::string hint;
-    bool showHint = false;
-    bool clickArmed = false; // a left press on this control waits for its release
-
-    TFont font;
-    std::string caption;
-
-    // picture control
-    std::unique_ptr<TBitmap> picture;
-    // shape
-    TColor brushColor = clWhite;
-    TColor penColor = clBlack;
-    TPenStyle penStyle = TPenStyle::psSolid;
-    // label
-    bool transparent = false;
-    bool autoSize = true;
-    // panel and memo
-    TColor color = clBtnFace;
-    std::unique_ptr<ParentImpl> asParent;
-    // memo
-    std::vector<std::string> lines;
-    bool settingLines = false;
-
-    // Windowed controls (memo, panel, buttons) lie above every picture control,
-    // shape and label of their parent.
-    bool Windowed() const {
-        return kind != ControlKind::Image && kind != ControlKind::Shape &&
-               kind != ControlKind::Label;
-    }
-    // Makes the widget, places it on the parent in its stacking place and shows it.
-    void Attach(QWidget* w, int left, int top, int width, int height);
-    // A label takes the size of its text, keeping its left and top.
-    void AutoSize();
-    void ApplyFont();
 };
 
 // Implemented by every widget that stands for a control.
@@ -173,20 +101,6 @@ inline QWidget* ParentWidget(TWinParent& parent) {
     return parent.parentImpl().widget;
 }
 
-class FormWidget;
-
-struct TForm::Impl {
-    TForm* owner = nullptr;
-    TFormOptions options;
-    TFormStyle style = TFormStyle::fsNormal;
-    FormWidget* widget = nullptr;
-    ParentImpl parent;
-    TPopupMenu* menu = nullptr;
-    bool placed = false;    // the first showing has placed the window
-    bool activated = false; // OnActivate has run
-    QEventLoop* modalLoop = nullptr;
-};
-
 // The top-level widget of a form.
 class FormWidget : public QWidget {
   public:
@@ -204,6 +118,11 @@ class FormWidget : public QWidget {
 
 // Opens the pop-up menu of the form that holds w, at a screen position.
 void OpenFormMenu(QWidget* w, const QPoint& global);
+// From now on the menu key and Shift+F10 open the pop-up menu of the window
+// they are pressed in, at its top-left corner.
+void WatchMenuKeys();
+// Runs the work that waited for the main window's first activation.
+void RunDeferredWork();
 
 // The top-level widget of a form (for the platform's own tests).
 inline QWidget* FormQWidget(TForm& form) {

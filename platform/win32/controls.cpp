@@ -1,4 +1,4 @@
-// The controls of the windows: drawn ones (picture controls, shapes, labels)
+// The native side of the controls: drawn ones (picture controls, shapes, labels)
 // painted by their parent, and child windows (panels, the memo as a read-only
 // multi-line EDIT, check boxes, radio buttons and the push button as BUTTONs).
 #include "platform/win32/win32_impl.h"
@@ -12,161 +12,111 @@ using namespace win32;
 
 namespace {
 
-HWND ParentWindow(TWinParent& parent) {
-    return parent.parentImpl().hwnd;
+// The window class and style of a windowed control of each kind.
+void WindowKind(ControlKind kind, const char*& windowClass, DWORD& style) {
+    switch (kind) {
+    case ControlKind::Panel:
+        windowClass = kPanelClass;
+        style = WS_CLIPCHILDREN;
+        break;
+    case ControlKind::Memo:
+        // Read-only, no border, no scroll bars: without ES_AUTOHSCROLL the lines wrap
+        // at word boundaries; the arrow keys move through the text while it has the focus.
+        windowClass = "EDIT";
+        style = ES_MULTILINE | ES_READONLY | ES_LEFT;
+        break;
+    case ControlKind::CheckBox:
+        // Not an automatic box: a click reaches WM_COMMAND, where the state is
+        // changed and the click handler runs, as for SetChecked.
+        windowClass = "BUTTON";
+        style = BS_CHECKBOX | WS_TABSTOP;
+        break;
+    case ControlKind::RadioButton:
+        windowClass = "BUTTON";
+        style = BS_RADIOBUTTON | WS_TABSTOP;
+        break;
+    default:
+        windowClass = "BUTTON";
+        style = BS_PUSHBUTTON | WS_TABSTOP;
+        break;
+    }
+}
+
+// Makes a child window of the parent at the control's place, above the earlier ones.
+void CreateChild(TControl::Impl& c) {
+    const char* windowClass = nullptr;
+    DWORD style = 0;
+    WindowKind(c.kind, windowClass, style);
+    if (c.kind != ControlKind::Button) {
+        c.background = CreateSolidBrush(ToColorRef(c.color));
+    }
+    c.hwnd = CreateWindowExA(0, windowClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
+                             c.left, c.top, c.width, c.height, c.parent->parentImpl().hwnd,
+                             nullptr, Instance(), nullptr);
+    if (!c.hwnd) {
+        throw std::runtime_error("Error creating window");
+    }
+    SetWindowLongPtrA(c.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&c));
+    // Later child windows lie above the earlier ones.
+    SetWindowPos(c.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (c.kind == ControlKind::Panel) {
+        c.asParent->hwnd = c.hwnd;
+        c.asParent->self = &c;
+        return;
+    }
+    c.nativeProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(c.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NativeControlProc)));
+    if (c.kind != ControlKind::Memo) {
+        SetWindowTextA(c.hwnd, c.caption.c_str());
+    }
+}
+
+// Repaints an area of the parent later.
+void InvalidateOnParent(const TControl::Impl& c, const RECT& r) {
+    if (c.host && c.host->hwnd) {
+        InvalidateRect(c.host->hwnd, &r, FALSE);
+    }
 }
 
 } // namespace
 
-// ---- the common control ----------------------------------------------------------
-
-TControl::Impl::Impl(TWinParent& p, ControlKind k)
-    : parent(&p), host(&p.parentImpl()), kind(k), font(p.parentImpl().font) {}
-
-TControl::Impl::~Impl() {
-    HintLeft(this);
-    if (host) {
-        auto& g = host->graphics;
-        g.erase(std::remove(g.begin(), g.end(), this), g.end());
-        if (host->captured == this) {
-            host->captured = nullptr;
-        }
-        if (host->hovered == this) {
-            host->hovered = nullptr;
-        }
-        if (!hwnd && host->hwnd && visible) {
-            RECT r = Bounds();
-            InvalidateRect(host->hwnd, &r, FALSE);
-        }
-    }
-    if (hwnd) {
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-        if (nativeProc) {
-            SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(nativeProc));
-        }
-        DestroyWindow(hwnd);
-    }
-    if (background) {
-        DeleteObject(background);
-    }
-}
-
-void TControl::Impl::CreateChild(const char* windowClass, DWORD style, int l, int t, int w, int h) {
-    left = l;
-    top = t;
-    width = std::max(w, 0);
-    height = std::max(h, 0);
-    hwnd = CreateWindowExA(0, windowClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, l,
-                           t, width, height, ParentWindow(*parent), nullptr, Instance(), nullptr);
-    if (!hwnd) {
-        throw std::runtime_error("Error creating window");
-    }
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    // Later child windows lie above the earlier ones.
-    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    if (lstrcmpiA(windowClass, kPanelClass) != 0) {
-        nativeProc = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NativeControlProc)));
-    }
-    ApplyFont();
-}
-
-void TControl::Impl::AttachGraphic(int l, int t, int w, int h) {
-    left = l;
-    top = t;
-    width = std::max(w, 0);
-    height = std::max(h, 0);
-    host->graphics.push_back(this);
-    ApplyFont();
-    Invalidate();
-}
-
-void TControl::Impl::Invalidate() {
-    if (hwnd) {
-        InvalidateRect(hwnd, nullptr, TRUE);
-    } else if (host && host->hwnd) {
-        RECT r = Bounds();
-        InvalidateRect(host->hwnd, &r, FALSE);
-    }
-}
-
-void TControl::Impl::AutoSize() {
-    if (kind != ControlKind::Label || !autoSize) {
-        return;
-    }
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, FontHandle(font));
-    // The advances of the characters shown; an empty caption measures as one
-    // space, so the label keeps a line's height.
-    const std::string text = caption.empty() ? std::string(" ") : ShownText(caption);
-    SIZE size{};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    TEXTMETRICA metrics{};
-    GetTextMetricsA(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    Invalidate();
-    width = size.cx;
-    height = metrics.tmHeight;
-    Invalidate();
-}
-
-void TControl::Impl::ApplyFont() {
-    if (hwnd) {
-        SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(font)), TRUE);
-        InvalidateRect(hwnd, nullptr, TRUE);
-    } else if (kind == ControlKind::Label) {
-        AutoSize();
-    } else {
-        Invalidate();
-    }
-}
-
-void TControl::Impl::SetBackground(TColor c) {
-    color = c;
-    if (background) {
-        DeleteObject(background);
-    }
-    background = CreateSolidBrush(ToColorRef(c));
-}
-
-void TControl::Impl::Paint(HDC dc) {
-    const RECT r = Bounds();
-    switch (kind) {
+void PaintControl(const TControl::Impl& c, HDC dc) {
+    const RECT r = RectOf(c);
+    switch (c.kind) {
     case ControlKind::Image:
-        if (picture && picture->impl().handle) {
+        if (c.picture && c.picture->impl().handle) {
             // Unscaled, from the control's corner, cut at its edges.
-            const TBitmap::Impl& b = picture->impl();
+            const TBitmap::Impl& b = c.picture->impl();
             HDC src = CreateCompatibleDC(dc);
             HGDIOBJ old = SelectObject(src, b.handle);
-            BitBlt(dc, left, top, std::min(width, b.width), std::min(height, b.height), src, 0, 0,
+            BitBlt(dc, c.left, c.top, std::min(c.width, b.width), std::min(c.height, b.height), src, 0, 0,
                    SRCCOPY);
             SelectObject(src, old);
             DeleteDC(src);
         }
         break;
     case ControlKind::Shape: {
-        HBRUSH brush = CreateSolidBrush(ToColorRef(brushColor));
+        HBRUSH brush = CreateSolidBrush(ToColorRef(c.brushColor));
         FillRect(dc, &r, brush);
         DeleteObject(brush);
-        if (penStyle == TPenStyle::psSolid) {
-            HBRUSH pen = CreateSolidBrush(ToColorRef(penColor));
+        if (c.penStyle == TPenStyle::psSolid) {
+            HBRUSH pen = CreateSolidBrush(ToColorRef(c.penColor));
             FrameRect(dc, &r, pen);
             DeleteObject(pen);
         }
         break;
     }
     case ControlKind::Label: {
-        if (!transparent && parent) {
-            HBRUSH brush = CreateSolidBrush(ToColorRef(parent->Color()));
+        if (!c.transparent && c.parent) {
+            HBRUSH brush = CreateSolidBrush(ToColorRef(c.parent->Color()));
             FillRect(dc, &r, brush);
             DeleteObject(brush);
         }
-        HGDIOBJ old = SelectObject(dc, FontHandle(font));
+        HGDIOBJ old = SelectObject(dc, FontHandle(c.font));
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, ToColorRef(font.color));
+        SetTextColor(dc, ToColorRef(c.font.color));
         RECT text = r;
-        DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
+        DrawTextA(dc, c.caption.c_str(), static_cast<int>(c.caption.size()), &text,
                   DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP);
         SelectObject(dc, old);
         break;
@@ -176,201 +126,114 @@ void TControl::Impl::Paint(HDC dc) {
     }
 }
 
-TControl::TControl(std::unique_ptr<Impl> impl) : d_(std::move(impl)) {
-    d_->owner = this;
-}
+namespace native {
 
-TControl::~TControl() = default;
-
-int TControl::Left() const {
-    return d_->left;
-}
-int TControl::Top() const {
-    return d_->top;
-}
-int TControl::Width() const {
-    return d_->width;
-}
-int TControl::Height() const {
-    return d_->height;
-}
-
-void TControl::SetLeft(int left) {
-    SetBounds(left, d_->top, d_->width, d_->height);
-}
-
-void TControl::SetTop(int top) {
-    SetBounds(d_->left, top, d_->width, d_->height);
-}
-
-void TControl::SetBounds(int left, int top, int width, int height) {
-    d_->Invalidate();
-    d_->left = left;
-    d_->top = top;
-    d_->width = std::max(width, 0);
-    d_->height = std::max(height, 0);
-    if (d_->hwnd) {
-        MoveWindow(d_->hwnd, left, top, d_->width, d_->height, TRUE);
+void CreateControl(TControl::Impl& c) {
+    if (c.Windowed()) {
+        CreateChild(c);
+    } else {
+        InvalidateControl(c);
     }
-    d_->AutoSize();
-    d_->Invalidate();
 }
 
-bool TControl::Visible() const {
-    return d_->visible;
+void DestroyControl(TControl::Impl& c) {
+    HintLeft(&c);
+    if (c.host) {
+        if (c.host->captured == &c) {
+            c.host->captured = nullptr;
+        }
+        if (c.host->hovered == &c) {
+            c.host->hovered = nullptr;
+        }
+        if (!c.hwnd && c.visible) {
+            InvalidateOnParent(c, RectOf(c));
+        }
+    }
+    if (c.hwnd) {
+        SetWindowLongPtrA(c.hwnd, GWLP_USERDATA, 0);
+        if (c.nativeProc) {
+            SetWindowLongPtrA(c.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(c.nativeProc));
+        }
+        DestroyWindow(c.hwnd);
+    }
+    if (c.background) {
+        DeleteObject(c.background);
+    }
 }
 
-void TControl::SetVisible(bool visible) {
-    if (visible == d_->visible) {
+void PlaceControl(TControl::Impl& c, const ControlBounds& before) {
+    if (c.hwnd) {
+        MoveWindow(c.hwnd, c.left, c.top, c.width, c.height, TRUE);
         return;
     }
-    d_->visible = visible;
-    if (d_->hwnd) {
-        ShowWindow(d_->hwnd, visible ? SW_SHOWNA : SW_HIDE);
+    InvalidateOnParent(c, RECT{before.left, before.top, before.left + before.width,
+                               before.top + before.height});
+    InvalidateControl(c);
+}
+
+void ShowControl(TControl::Impl& c) {
+    if (c.hwnd) {
+        ShowWindow(c.hwnd, c.visible ? SW_SHOWNA : SW_HIDE);
+        return;
+    }
+    if (!c.visible) {
+        if (c.host && c.host->captured == &c) {
+            c.host->captured = nullptr;
+        }
+        HintLeft(&c);
+    }
+    InvalidateControl(c);
+}
+
+void InvalidateControl(TControl::Impl& c) {
+    if (c.hwnd) {
+        InvalidateRect(c.hwnd, nullptr, TRUE);
     } else {
-        if (!visible && d_->host && d_->host->captured == d_.get()) {
-            d_->host->captured = nullptr;
-        }
-        if (!visible) {
-            HintLeft(d_.get());
-        }
-        d_->Invalidate();
+        InvalidateOnParent(c, RectOf(c));
     }
 }
 
-void TControl::Refresh() {
-    if (d_->hwnd) {
-        InvalidateRect(d_->hwnd, nullptr, TRUE);
-        UpdateWindow(d_->hwnd);
-    } else if (d_->host && d_->host->hwnd) {
-        RECT r = d_->Bounds();
-        InvalidateRect(d_->host->hwnd, &r, FALSE);
-        UpdateWindow(d_->host->hwnd);
+void RepaintControl(TControl::Impl& c) {
+    if (c.hwnd) {
+        InvalidateRect(c.hwnd, nullptr, TRUE);
+        UpdateWindow(c.hwnd);
+    } else if (c.host && c.host->hwnd) {
+        InvalidateOnParent(c, RectOf(c));
+        UpdateWindow(c.host->hwnd);
     }
 }
 
-void TControl::SetHint(const std::string& hint) {
-    d_->hint = hint;
-}
-const std::string& TControl::Hint() const {
-    return d_->hint;
-}
-void TControl::SetShowHint(bool show) {
-    d_->showHint = show;
+void ApplyFont(TControl::Impl& c) {
+    if (c.hwnd) {
+        SendMessageA(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(c.font)), TRUE);
+    }
+    InvalidateControl(c);
 }
 
-// ---- shape -------------------------------------------------------------------
-
-TShape::TShape(TWinParent& parent, int left, int top, int width, int height)
-    : TControl(std::make_unique<Impl>(parent, ControlKind::Shape)) {
-    d_->AttachGraphic(left, top, width, height);
+// The advances of the characters shown, and the font's cell.
+void MeasureCaption(const TFont& font, const std::string& caption, int& width, int& height) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, FontHandle(font));
+    const std::string text = ShownText(caption);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    width = size.cx;
+    height = metrics.tmHeight;
 }
 
-void TShape::SetBrushColor(TColor color) {
-    d_->brushColor = color;
-    d_->Invalidate();
+bool Checked(const TControl::Impl& c) {
+    return SendMessageA(c.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-TColor TShape::BrushColor() const {
-    return d_->brushColor;
+void SetChecked(TControl::Impl& c, bool checked) {
+    SendMessageA(c.hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void TShape::SetPen(TColor color, TPenStyle style) {
-    d_->penColor = color;
-    d_->penStyle = style;
-    d_->Invalidate();
-}
-
-// ---- label -------------------------------------------------------------------
-
-TLabel::TLabel(TWinParent& parent, int left, int top, const std::string& caption)
-    : TControl(std::make_unique<Impl>(parent, ControlKind::Label)) {
-    d_->caption = caption;
-    d_->AttachGraphic(left, top, 0, 0);
-}
-
-void TLabel::SetCaption(const std::string& caption) {
-    d_->caption = caption;
-    d_->AutoSize();
-}
-
-const std::string& TLabel::Caption() const {
-    return d_->caption;
-}
-
-void TLabel::SetFont(const TFont& font) {
-    d_->font = font;
-    d_->ApplyFont();
-}
-
-const TFont& TLabel::Font() const {
-    return d_->font;
-}
-
-void TLabel::SetFontSize(int points) {
-    d_->font.SetSize(points);
-    d_->ApplyFont();
-}
-
-void TLabel::SetFontColor(TColor color) {
-    d_->font.color = color;
-    d_->Invalidate();
-}
-
-void TLabel::SetAutoSize(bool autoSize) {
-    d_->autoSize = autoSize;
-    d_->AutoSize();
-    d_->Invalidate();
-}
-
-void TLabel::SetTransparent(bool transparent) {
-    d_->transparent = transparent;
-    d_->Invalidate();
-}
-
-// ---- panel -------------------------------------------------------------------
-
-TPanel::TPanel(TWinParent& parent, int left, int top, int width, int height, TColor color)
-    : TControl(std::make_unique<Impl>(parent, ControlKind::Panel)) {
-    d_->SetBackground(color);
-    d_->asParent = std::make_unique<ParentImpl>();
-    d_->asParent->owner = this;
-    d_->asParent->self = d_.get();
-    d_->asParent->font = d_->font;
-    d_->CreateChild(kPanelClass, WS_CLIPCHILDREN, left, top, width, height);
-    d_->asParent->hwnd = d_->hwnd;
-}
-
-void TPanel::SetCaption(const std::string& caption) {
-    d_->caption = caption;
-    d_->Invalidate();
-}
-
-void TPanel::SetFont(const TFont& font) {
-    d_->font = font;
-    d_->asParent->font = font;
-    d_->ApplyFont();
-}
-
-ParentImpl& TPanel::parentImpl() {
-    return *d_->asParent;
-}
-TColor TPanel::Color() const {
-    return d_->color;
-}
-
-// ---- memo --------------------------------------------------------------------
-
-TMemo::TMemo(TWinParent& parent, int left, int top, int width, int height, TColor color)
-    : TControl(std::make_unique<Impl>(parent, ControlKind::Memo)) {
-    d_->SetBackground(color);
-    // Read-only, no border, no scroll bars: without ES_AUTOHSCROLL the lines wrap
-    // at word boundaries; the arrow keys move through the text while it has the focus.
-    d_->CreateChild("EDIT", ES_MULTILINE | ES_READONLY | ES_LEFT, left, top, width, height);
-}
-
-void TMemo::SetLines(const std::vector<std::string>& lines) {
-    d_->lines = lines;
+void SetLines(TControl::Impl& c, const std::vector<std::string>& lines) {
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i) {
@@ -378,117 +241,18 @@ void TMemo::SetLines(const std::vector<std::string>& lines) {
         }
         text += lines[i];
     }
-    d_->settingLines = true;
-    SetWindowTextA(d_->hwnd, text.c_str());
-    d_->settingLines = false;
+    SetWindowTextA(c.hwnd, text.c_str());
 }
 
-std::vector<std::string> TMemo::Lines() const {
-    return d_->lines;
+void SetFocus(TControl::Impl& c) {
+    ::SetFocus(c.hwnd);
 }
 
-void TMemo::SetFont(const TFont& font) {
-    d_->font = font;
-    d_->ApplyFont();
+bool Focused(const TControl::Impl& c) {
+    return c.hwnd && GetFocus() == c.hwnd;
 }
 
-void TMemo::SetFocus() {
-    ::SetFocus(d_->hwnd);
-}
-
-bool TMemo::Focused() const {
-    return d_->hwnd && GetFocus() == d_->hwnd;
-}
-
-// ---- check box -----------------------------------------------------------------
-
-TCheckBox::TCheckBox(TWinParent& parent, int left, int top, int width, int height,
-                     const std::string& caption)
-    : TControl(std::make_unique<Impl>(parent, ControlKind::CheckBox)) {
-    d_->caption = caption;
-    d_->SetBackground(parent.Color());
-    // Not an automatic box: a click reaches WM_COMMAND, where the state is
-    // changed and the click handler runs, as for SetChecked.
-    d_->CreateChild("BUTTON", BS_CHECKBOX | WS_TABSTOP, left, top, width, height);
-    SetWindowTextA(d_->hwnd, caption.c_str());
-}
-
-bool TCheckBox::Checked() const {
-    return SendMessageA(d_->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-void TCheckBox::SetChecked(bool checked) {
-    if (checked == Checked()) {
-        return; // setting the state it has runs nothing
-    }
-    SendMessageA(d_->hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-    if (OnClick) {
-        SafeCall([this] { OnClick(); });
-    }
-}
-
-void TCheckBox::SetFont(const TFont& font) {
-    d_->font = font;
-    d_->ApplyFont();
-}
-
-// ---- radio button ----------------------------------------------------------------
-
-TRadioButton::TRadioButton(TWinParent& parent, int left, int top, int width, int height,
-                           const std::string& caption)
-    : TControl(std::make_unique<Impl>(parent, ControlKind::RadioButton)) {
-    d_->caption = caption;
-    d_->SetBackground(parent.Color());
-    d_->CreateChild("BUTTON", BS_RADIOBUTTON | WS_TABSTOP, left, top, width, height);
-    SetWindowTextA(d_->hwnd, caption.c_str());
-}
-
-bool TRadioButton::Checked() const {
-    return SendMessageA(d_->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-// Checking one clears the other radio buttons of the same parent; clearing one
-// leaves the others.
-void TRadioButton::SetChecked(bool checked) {
-    if (checked == Checked()) {
-        return;
-    }
-    SendMessageA(d_->hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-    if (!checked) {
-        return;
-    }
-    HWND parentWindow = GetParent(d_->hwnd);
-    for (HWND child = GetWindow(parentWindow, GW_CHILD); child;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-        auto* other = reinterpret_cast<TControl::Impl*>(GetWindowLongPtrA(child, GWLP_USERDATA));
-        if (child != d_->hwnd && other && other->kind == ControlKind::RadioButton) {
-            SendMessageA(child, BM_SETCHECK, BST_UNCHECKED, 0);
-        }
-    }
-    if (OnClick) {
-        SafeCall([this] { OnClick(); });
-    }
-}
-
-void TRadioButton::SetFont(const TFont& font) {
-    d_->font = font;
-    d_->ApplyFont();
-}
-
-// ---- push button ---------------------------------------------------------------
-
-TButton::TButton(TWinParent& parent, int left, int top, int width, int height,
-                 const std::string& caption)
-    : TControl(std::make_unique<Impl>(parent, ControlKind::Button)) {
-    d_->caption = caption;
-    d_->CreateChild("BUTTON", BS_PUSHBUTTON | WS_TABSTOP, left, top, width, height);
-    SetWindowTextA(d_->hwnd, caption.c_str());
-}
-
-void TButton::SetFont(const TFont& font) {
-    d_->font = font;
-    d_->ApplyFont();
-}
+} // namespace native
 
 // The tab order among the child windows of one parent follows their order in
 // the window list; the stacking of overlapping ones is kept as it is, since
@@ -498,7 +262,7 @@ void SetTabOrder(const std::vector<TControl*>& controls) {
     bool overlap = false;
     for (std::size_t i = 0; i < controls.size() && !overlap; ++i) {
         for (std::size_t j = i + 1; j < controls.size(); ++j) {
-            RECT a = controls[i]->impl().Bounds(), b = controls[j]->impl().Bounds(), c{};
+            RECT a = RectOf(controls[i]->impl()), b = RectOf(controls[j]->impl()), c{};
             if (IntersectRect(&c, &a, &b)) {
                 overlap = true;
                 break;

@@ -47,8 +47,6 @@ void TApplication::ShowException(const std::string& message) {
     MessageBoxA(BoxOwner(), ExceptionText(message).c_str(), Title().c_str(), MB_OK | MB_ICONERROR);
 }
 
-namespace win32 {
-
 void ReportException(const std::string& message) {
     try {
         TApplication::Instance().ShowException(message);
@@ -56,7 +54,5 @@ void ReportException(const std::string& message) {
         MessageBoxA(nullptr, ExceptionText(message).c_str(), "", MB_OK | MB_ICONERROR);
     }
 }
-
-} // namespace win32
 
 } // namespace duplora

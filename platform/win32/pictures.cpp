@@ -172,7 +172,7 @@ void TBitmap::Impl::Changed(const RECT& area) {
     } else if (owner->host && owner->host->hwnd) {
         RECT r = area;
         OffsetRect(&r, owner->left, owner->top);
-        RECT bounds = owner->Bounds();
+        RECT bounds = RectOf(*owner);
         IntersectRect(&r, &r, &bounds);
         InvalidateRect(owner->host->hwnd, &r, FALSE);
     }
@@ -263,10 +263,6 @@ void TCanvas::CopyFrom(const TBitmap& source, int width, int height, int x, int 
 
 // ---- picture control -----------------------------------------------------------
 
-TImage::TImage(TWinParent& parent, int left, int top, int width, int height)
-    : TControl(std::make_unique<Impl>(parent, ControlKind::Image)) {
-    d_->AttachGraphic(left, top, width, height);
-}
 
 void TImage::LoadPicture(const std::string& assetName) {
     auto bitmap = std::make_unique<TBitmap>(0, 0);
@@ -287,11 +283,7 @@ void TImage::LoadPicture(const std::string& assetName) {
     bitmap->impl().owner = d_.get();
     canvas_.reset();
     d_->picture = std::move(bitmap);
-    d_->Invalidate();
-}
-
-TBitmap* TImage::Bitmap() {
-    return d_->picture.get();
+    native::InvalidateControl(*d_);
 }
 
 TCanvas& TImage::Canvas() {

@@ -1,6 +1,6 @@
-// Timers with SetTimer on the utility window. Switching a timer on while it is
-// on, or setting an unchanged interval, leaves its period alone; a new interval
-// restarts it (SetTimer with the same id replaces the running timer).
+// The native side of timers: SetTimer on the utility window, ids from 100 up
+// (below are the tooltip's). SetTimer with the id of a running timer replaces
+// it, which starts a new period.
 #include "platform/win32/win32_impl.h"
 
 #include <map>
@@ -9,24 +9,8 @@ namespace duplora {
 
 using namespace win32;
 
-struct TTimer::Impl {
-    TTimer* owner = nullptr;
-    UINT_PTR id = 0;
-    int interval = 0;
-    bool enabled = false;
-
-    void Restart() {
-        if (!enabled || interval <= 0) {
-            KillTimer(UtilityWindow(), id);
-            return;
-        }
-        SetTimer(UtilityWindow(), id, static_cast<UINT>(interval), nullptr);
-    }
-};
-
 namespace {
 
-// Ids from 100 up, apart from the tooltip's.
 std::map<UINT_PTR, TTimer::Impl*>& Timers() {
     static std::map<UINT_PTR, TTimer::Impl*> timers;
     return timers;
@@ -44,50 +28,31 @@ void TimerTick(UINT_PTR id) {
         KillTimer(UtilityWindow(), id);
         return;
     }
-    TTimer* timer = it->second->owner;
-    if (timer->OnTimer) {
-        SafeCall([timer] { timer->OnTimer(); });
-    }
+    TimerFired(*it->second);
 }
 
 } // namespace win32
 
-TTimer::TTimer(int intervalMs, bool enabled) : d_(std::make_unique<Impl>()) {
-    d_->owner = this;
-    d_->id = gNextId++;
-    d_->interval = intervalMs;
-    d_->enabled = enabled;
-    Timers()[d_->id] = d_.get();
-    d_->Restart();
+namespace native {
+
+void MakeTimer(TTimer::Impl& t) {
+    t.id = gNextId++;
+    Timers()[t.id] = &t;
 }
 
-TTimer::~TTimer() {
-    KillTimer(UtilityWindow(), d_->id);
-    Timers().erase(d_->id);
+void FreeTimer(TTimer::Impl& t) {
+    KillTimer(UtilityWindow(), t.id);
+    Timers().erase(t.id);
 }
 
-bool TTimer::Enabled() const {
-    return d_->enabled;
+void StartTimer(TTimer::Impl& t) {
+    SetTimer(UtilityWindow(), t.id, static_cast<UINT>(t.interval), nullptr);
 }
 
-void TTimer::SetEnabled(bool enabled) {
-    if (enabled == d_->enabled) {
-        return; // a running period goes on
-    }
-    d_->enabled = enabled;
-    d_->Restart();
+void StopTimer(TTimer::Impl& t) {
+    KillTimer(UtilityWindow(), t.id);
 }
 
-int TTimer::Interval() const {
-    return d_->interval;
-}
-
-void TTimer::SetInterval(int ms) {
-    if (ms == d_->interval) {
-        return; // a running period goes on
-    }
-    d_->interval = ms;
-    d_->Restart();
-}
+} // namespace native
 
 } // namespace duplora

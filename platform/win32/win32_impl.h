@@ -1,6 +1,6 @@
-// Private to the Win32 backend: what stands behind the pointers to
-// implementation of controls.h and forms.h, and the few helpers its files share.
-// Only platform/win32/*.cpp and the backend's own tests include it.
+// Private to the Win32 backend: the helpers its files share, over the records of
+// platform/widgets_impl.h. Only platform/win32/*.cpp and the backend's own tests
+// include it.
 //
 // Controls follow the classic Windows split: picture controls, shapes and labels
 // are drawn by the window or panel that holds them (they have no window of
@@ -8,15 +8,9 @@
 // button are child windows and so always lie above them.
 #pragma once
 
-#include "platform/controls.h"
-#include "platform/forms.h"
+#include "platform/widgets_impl.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
-#include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,21 +42,6 @@ HFONT FontHandle(const TFont& font);
 
 // The text shown for a caption: "&&" is one ampersand, "&x" underlines x.
 std::string ShownText(const std::string& caption);
-
-// Shows the exception box for an exception that escaped a handler.
-void ReportException(const std::string& message);
-
-// Runs a handler of the windows; an exception escaping it is shown in the
-// exception box and goes no further (it never crosses the window procedures).
-template <class F> void SafeCall(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        ReportException(e.what());
-    } catch (...) {
-        ReportException("Unknown exception");
-    }
-}
 
 // Pointer shapes: the screen-wide one when it is set, else the arrow.
 // Returns false when crDefault leaves the choice to the window.
@@ -106,93 +85,27 @@ struct TBitmap::Impl {
     ~Impl() { Free(); }
 };
 
-// Something controls are placed on: the client area of a form or a panel.
-struct ParentImpl {
-    HWND hwnd = nullptr;
-    TWinParent* owner = nullptr;
-    TControl::Impl* self = nullptr; // the panel itself; none for a form
-    TForm::Impl* form = nullptr;    // the form itself; none for a panel
-    TFont font;                     // what a new control takes as its font
-    std::vector<TControl::Impl*> graphics; // drawn controls, bottom to top
-    TControl::Impl* captured = nullptr;    // holds the pointer after a left press
-    TControl::Impl* hovered = nullptr;     // last control the pointer moved over
-    bool tracking = false;                 // a leave report is asked for
-};
-
-enum class ControlKind { Image, Shape, Label, Panel, Memo, CheckBox, RadioButton, Button };
-
-struct TControl::Impl {
-    Impl(TWinParent& parent, ControlKind kind);
-    ~Impl();
-
-    TControl* owner = nullptr;
-    TWinParent* parent = nullptr;
-    ParentImpl* host = nullptr; // the parent's side
-    ControlKind kind;
-    HWND hwnd = nullptr;              // windowed controls only
-    WNDPROC nativeProc = nullptr;     // a subclassed native control's own procedure
-    int left = 0, top = 0, width = 0, height = 0;
-    bool visible = true;
-
-    std::string hint;
-    bool showHint = false;
-    bool clickArmed = false; // a left press on this control waits for its release
-
-    TFont font;
-    std::string caption;
-
-    // picture control
-    std::unique_ptr<TBitmap> picture;
-    // shape
-    TColor brushColor = clWhite;
-    TColor penColor = clBlack;
-    TPenStyle penStyle = TPenStyle::psSolid;
-    // label
-    bool transparent = false;
-    bool autoSize = true;
-    // panel, memo, and the background of check boxes and radio buttons
-    TColor color = clBtnFace;
-    HBRUSH background = nullptr;
-    std::unique_ptr<ParentImpl> asParent;
-    // memo
-    std::vector<std::string> lines;
-    bool settingLines = false;
-
-    bool Windowed() const {
-        return kind != ControlKind::Image && kind != ControlKind::Shape &&
-               kind != ControlKind::Label;
-    }
-    RECT Bounds() const { return RECT{left, top, left + width, top + height}; }
-    // Makes a child window of the parent at its place, above the earlier ones.
-    void CreateChild(const char* windowClass, DWORD style, int l, int t, int w, int h);
-    // Places a drawn control on its parent, above the earlier ones.
-    void AttachGraphic(int l, int t, int w, int h);
-    // Repaints the control's area of its parent (or its window) later.
-    void Invalidate();
-    // A label takes the size of its text, keeping its left and top.
-    void AutoSize();
-    void ApplyFont();
-    void SetBackground(TColor c);
-    // Draws a drawn control onto the parent's surface.
-    void Paint(HDC dc);
-};
-
-struct TForm::Impl {
-    TForm* owner = nullptr;
-    TFormOptions options;
-    TFormStyle style = TFormStyle::fsNormal;
-    HWND hwnd = nullptr;
-    ParentImpl parent;
-    HBRUSH background = nullptr;
-    TPopupMenu* menu = nullptr;
-    bool placed = false;       // the first showing has placed the window
-    bool activated = false;    // OnActivate has run (or is on its way)
-    bool shownOnce = false;    // ShowWindow has been called once
-    bool inModal = false;      // ShowModal is running
-    bool modalDone = false;    // Close ended the modal display
-};
+// A control's rectangle on its parent.
+inline RECT RectOf(const TControl::Impl& c) {
+    return RECT{c.left, c.top, c.left + c.width, c.top + c.height};
+}
+// Draws a drawn control onto its parent's surface.
+void PaintControl(const TControl::Impl& c, HDC dc);
 
 namespace win32 {
+
+// Pointer routing, shared by the containers and the native controls.
+std::optional<TMouseButton> ButtonOf(UINT msg);
+POINT ScreenPoint(HWND hwnd, int x, int y);
+// The topmost visible drawn control under a point of the container; the panel
+// itself (or nothing, for a form) when there is none.
+TControl::Impl* ControlAt(ParentImpl& p, int x, int y);
+// A control's own coordinates of a point of the container.
+POINT Local(ParentImpl& p, TControl::Impl* c, int x, int y);
+void TrackLeave(ParentImpl& p, HWND hwnd);
+void Moved(TControl::Impl* target, POINT local, POINT screen);
+void Pressed(TControl::Impl* target, TMouseButton b, POINT local);
+void Released(TControl::Impl* target, TMouseButton b, POINT local, bool click);
 
 // The window procedure shared by forms and panels: painting of the drawn
 // controls, pointer routing, colours of the child windows and their commands.

@@ -1,0 +1,162 @@
+// Forms and the application object, whatever shows them: the main window and
+// the forms the application knows of, the title, the form's style and menu,
+// what closing a form means, and the run of the program from Run to Terminate.
+#include "platform/widgets_impl.h"
+
+#include <stdexcept>
+
+namespace duplora {
+
+TApplication* gApp = nullptr;
+
+bool IsMainForm(const TForm* form) {
+    return gApp && gApp->MainForm() == form;
+}
+
+std::vector<std::pair<int, int>> InsideRuns(const WindowMask& mask, int y) {
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < mask.width;) {
+        if (!mask.Inside(x, y)) {
+            ++x;
+            continue;
+        }
+        const int from = x;
+        while (x < mask.width && mask.Inside(x, y)) {
+            ++x;
+        }
+        runs.emplace_back(from, x);
+    }
+    return runs;
+}
+
+void CheckMask(const WindowMask& mask) {
+    if (mask.width < 0 || mask.height < 0 ||
+        mask.inside.size() <
+            static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height)) {
+        throw std::invalid_argument("Window mask smaller than its size");
+    }
+}
+
+// ---- forms -----------------------------------------------------------------------
+
+TForm::TForm(const TFormOptions& options) : d_(std::make_unique<Impl>()) {
+    d_->owner = this;
+    d_->options = options;
+    d_->style = options.style;
+    d_->parent.owner = this;
+    d_->parent.font = options.font;
+    native::CreateForm(*d_);
+    if (gApp && !gApp->MainForm()) {
+        gApp->SetMainForm(this);
+    }
+}
+
+TForm::~TForm() {
+    if (IsMainForm(this)) {
+        gApp->SetMainForm(nullptr);
+    }
+    for (TControl::Impl* c : d_->parent.controls) {
+        c->host = nullptr; // the controls that outlive their form have no parent to leave
+    }
+    native::DestroyForm(*d_);
+}
+
+void TForm::Close() {
+    if (native::InModal(*d_)) {
+        native::EndModal(*d_); // ShowModal hides the dialog once its loop is over
+        return;
+    }
+    if (IsMainForm(this)) {
+        gApp->Terminate();
+        return;
+    }
+    Hide();
+}
+
+TFormStyle TForm::FormStyle() const {
+    return d_->style;
+}
+
+void TForm::SetFormStyle(TFormStyle style) {
+    if (style == d_->style) {
+        return;
+    }
+    d_->style = style;
+    native::ApplyFormStyle(*d_);
+}
+
+void TForm::SetPopupMenu(TPopupMenu* menu) {
+    d_->menu = menu;
+}
+
+ParentImpl& TForm::parentImpl() {
+    return d_->parent;
+}
+TColor TForm::Color() const {
+    return d_->options.color;
+}
+
+// ---- application -----------------------------------------------------------------
+
+TApplication::TApplication(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
+    native::MakeApplication(*d_, argc, argv);
+    gApp = this;
+}
+
+TApplication::~TApplication() {
+    if (gApp == this) {
+        gApp = nullptr;
+    }
+    native::FreeApplication(*d_);
+}
+
+TApplication& TApplication::Instance() {
+    if (!gApp) {
+        throw std::logic_error("No application object");
+    }
+    return *gApp;
+}
+
+void TApplication::SetTitle(const std::string& title) {
+    d_->title = title;
+}
+const std::string& TApplication::Title() const {
+    return d_->title;
+}
+
+void TApplication::SetMainForm(TForm* form) {
+    d_->mainForm = form;
+}
+TForm* TApplication::MainForm() const {
+    return d_->mainForm;
+}
+
+void TApplication::Run() {
+    if (d_->terminated) {
+        return;
+    }
+    if (d_->mainForm) {
+        d_->mainForm->Show();
+    }
+    if (!d_->terminated) {
+        native::RunLoop(*d_);
+    }
+}
+
+void TApplication::Terminate() {
+    d_->terminated = true;
+    // Every running loop, nested ones included, returns once control is back in it.
+    native::QuitLoops(*d_);
+}
+
+bool TApplication::Terminated() const {
+    return d_->terminated;
+}
+
+void TApplication::Minimize() {
+    if (d_->mainForm) {
+        d_->mainForm->Minimize();
+    }
+}
+
+} // namespace duplora

@@ -1,0 +1,42 @@
+// The native side of the application object: the window classes and the
+// utility window made at the start, COM for the Windows Imaging Component, and
+// the message loop.
+#include "platform/win32/win32_impl.h"
+
+#include <objbase.h>
+
+namespace duplora::native {
+
+using namespace win32;
+
+void MakeApplication(TApplication::Impl& a, int&, char**) {
+    RegisterClasses();
+    UtilityWindow();
+    // The Windows Imaging Component decodes the JPEG pictures.
+    a.coInitialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+}
+
+void FreeApplication(TApplication::Impl& a) {
+    if (a.coInitialized) {
+        CoUninitialize();
+    }
+}
+
+void RunLoop(TApplication::Impl& a) {
+    MSG msg;
+    while (!a.terminated && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// Asked for once: the quit report ends the running loop, and a modal loop that
+// receives it passes it on to the loop outside.
+void QuitLoops(TApplication::Impl& a) {
+    if (!a.quitPosted) {
+        a.quitPosted = true;
+        PostQuitMessage(0);
+    }
+}
+
+} // namespace duplora::native

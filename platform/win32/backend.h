@@ -1,0 +1,49 @@
+// The Win32 half of the records behind controls.h and forms.h: window handles,
+// brushes and the pointer's routing among drawn controls. platform/widgets_impl.h
+// builds on it; the Win32 backend's CMake file puts this folder on the include path.
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/forms.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace duplora {
+
+struct NativeParent {
+    HWND hwnd = nullptr;
+    TControl::Impl* self = nullptr;     // the panel itself; none for a form
+    TForm::Impl* form = nullptr;        // the form itself; none for a panel
+    TControl::Impl* captured = nullptr; // holds the pointer after a left press
+    TControl::Impl* hovered = nullptr;  // last control the pointer moved over
+    bool tracking = false;              // a leave report is asked for
+};
+
+// Picture controls, shapes and labels are drawn by the window or panel that
+// holds them (no window of their own); the others are child windows.
+struct NativeControl {
+    HWND hwnd = nullptr;          // windowed controls only
+    WNDPROC nativeProc = nullptr; // a subclassed native control's own procedure
+    HBRUSH background = nullptr;  // panels, the memo, check boxes and radio buttons
+};
+
+struct NativeForm {
+    HWND hwnd = nullptr;
+    bool shownOnce = false; // ShowWindow has been called once
+    bool inModal = false;   // ShowModal is running
+    bool modalDone = false; // Close ended the modal display
+};
+
+struct NativeTimer {
+    UINT_PTR id = 0;
+};
+
+struct NativeApplication {
+    bool coInitialized = false;
+    bool quitPosted = false; // the end of the loops has been asked for
+};
+
+} // namespace duplora

@@ -1,0 +1,198 @@
+// What a form or a panel does for the controls it holds: painting the drawn
+// ones, routing the pointer among them, the colours of its child windows and
+// the commands they send. The window procedure that forms and panels share.
+#include "platform/win32/win32_impl.h"
+
+#include <windowsx.h>
+
+namespace duplora {
+
+using namespace win32;
+
+namespace {
+
+void Paint(ParentImpl& p, HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    const RECT area = ps.rcPaint;
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    if (w > 0 && h > 0) {
+        // Drawn off screen first, so that no control is seen half drawn.
+        HDC mem = CreateCompatibleDC(dc);
+        HBITMAP surface = CreateCompatibleBitmap(dc, w, h);
+        HGDIOBJ old = SelectObject(mem, surface);
+        SetViewportOrgEx(mem, -area.left, -area.top, nullptr);
+        TColor colour = p.owner ? p.owner->Color() : clBtnFace;
+        HBRUSH brush = CreateSolidBrush(ToColorRef(colour));
+        FillRect(mem, &area, brush);
+        DeleteObject(brush);
+        if (p.self && !p.self->caption.empty()) {
+            HGDIOBJ oldFont = SelectObject(mem, FontHandle(p.self->font));
+            SetBkMode(mem, TRANSPARENT);
+            SetTextColor(mem, ToColorRef(p.self->font.color));
+            RECT all{0, 0, p.self->width, p.self->height};
+            DrawTextA(mem, p.self->caption.c_str(), static_cast<int>(p.self->caption.size()), &all,
+                      DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            SelectObject(mem, oldFont);
+        }
+        for (const TControl::Impl* c : p.controls) {
+            RECT bounds = RectOf(*c), hit{};
+            if (!c->hwnd && c->visible && IntersectRect(&hit, &bounds, &area)) {
+                PaintControl(*c, mem);
+            }
+        }
+        SetViewportOrgEx(mem, 0, 0, nullptr);
+        BitBlt(dc, area.left, area.top, w, h, mem, 0, 0, SRCCOPY);
+        SelectObject(mem, old);
+        DeleteObject(surface);
+        DeleteDC(mem);
+    }
+    EndPaint(hwnd, &ps);
+}
+
+} // namespace
+
+namespace win32 {
+
+LRESULT ContainerMessage(ParentImpl& p, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
+    handled = true;
+    switch (msg) {
+    case WM_PAINT:
+        Paint(p, hwnd);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // WM_PAINT fills everything
+    case WM_SETCURSOR:
+        if (LOWORD(lp) == HTCLIENT && ApplyScreenCursor()) {
+            return TRUE;
+        }
+        break;
+    case WM_MOUSEMOVE: {
+        const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+        TControl::Impl* target = p.captured ? p.captured : ControlAt(p, x, y);
+        if (p.hovered && p.hovered != target) {
+            HintLeft(p.hovered);
+        }
+        p.hovered = target;
+        TrackLeave(p, hwnd);
+        Moved(target, target ? Local(p, target, x, y) : POINT{}, ScreenPoint(hwnd, x, y));
+        return 0;
+    }
+    case WM_MOUSELEAVE:
+        p.tracking = false;
+        if (p.hovered) {
+            HintLeft(p.hovered);
+            p.hovered = nullptr;
+        }
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+        const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+        TControl::Impl* target = ControlAt(p, x, y);
+        if (msg == WM_LBUTTONDOWN) {
+            // A left press holds the pointer until that button is released.
+            SetCapture(hwnd);
+            p.captured = target;
+            if (target) {
+                target->clickArmed = true;
+            }
+        }
+        Pressed(target, *ButtonOf(msg), target ? Local(p, target, x, y) : POINT{});
+        return 0;
+    }
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
+        const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+        TControl::Impl* target = p.captured ? p.captured : ControlAt(p, x, y);
+        bool click = false;
+        if (msg == WM_LBUTTONUP) {
+            p.captured = nullptr;
+            if (GetCapture() == hwnd) {
+                ReleaseCapture();
+            }
+            if (target && target->clickArmed) {
+                target->clickArmed = false;
+                const POINT l = Local(p, target, x, y);
+                click = l.x >= 0 && l.y >= 0 && l.x < target->width && l.y < target->height;
+            }
+        }
+        Released(target, *ButtonOf(msg), target ? Local(p, target, x, y) : POINT{}, click);
+        if (msg == WM_RBUTTONUP) {
+            // The window's pop-up menu opens after the release has been delivered.
+            POINT s = ScreenPoint(hwnd, x, y);
+            OpenFormMenu(hwnd, s.x, s.y);
+        }
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lp) != hwnd) {
+            p.captured = nullptr;
+        }
+        return 0;
+    case WM_CONTEXTMENU: {
+        int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+        if (x == -1 && y == -1) {
+            POINT c{};
+            ::GetCursorPos(&c);
+            x = c.x;
+            y = c.y;
+        }
+        OpenFormMenu(hwnd, x, y);
+        return 0;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN: {
+        auto* c = reinterpret_cast<TControl::Impl*>(
+            GetWindowLongPtrA(reinterpret_cast<HWND>(lp), GWLP_USERDATA));
+        if (c && c->background) {
+            HDC dc = reinterpret_cast<HDC>(wp);
+            SetTextColor(dc, ToColorRef(c->font.color));
+            SetBkColor(dc, ToColorRef(c->color));
+            return reinterpret_cast<LRESULT>(c->background);
+        }
+        break;
+    }
+    case WM_COMMAND: {
+        auto* c = reinterpret_cast<TControl::Impl*>(
+            GetWindowLongPtrA(reinterpret_cast<HWND>(lp), GWLP_USERDATA));
+        if (!c || lp == 0) {
+            break;
+        }
+        const WORD code = HIWORD(wp);
+        if (c->kind == ControlKind::Memo && code == EN_CHANGE) {
+            MemoChanged(*c);
+            return 0;
+        }
+        if (code != BN_CLICKED) {
+            break;
+        }
+        switch (c->kind) {
+        case ControlKind::CheckBox: {
+            auto* box = static_cast<TCheckBox*>(c->owner);
+            box->SetChecked(!box->Checked());
+            return 0;
+        }
+        case ControlKind::RadioButton:
+            static_cast<TRadioButton*>(c->owner)->SetChecked(true);
+            return 0;
+        case ControlKind::Button:
+            ButtonPushed(*c);
+            return 0;
+        default:
+            break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    handled = false;
+    return 0;
+}
+
+} // namespace win32
+
+} // namespace duplora
