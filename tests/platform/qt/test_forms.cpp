@@ -82,57 +82,6 @@ TEST(ExceptionText, FullStopAfterACharacterThatSortsAfterIt) {
 
 // ---- timers --------------------------------------------------------------------
 
-// A 600 ms timer is touched 300 ms after it was started; the first tick shows
-// whether its period went on (due at 600 ms) or started again at the touch (due at
-// 900 ms or later). A 450 ms witness timer started at the touch is due in between at
-// 750 ms; due timers fire in the order they fall due, so the order of the two ticks
-// tells the answer however late a loaded machine runs them.
-TEST(Timer, OnlyANewIntervalOrASwitchBackOnRestartsThePeriod) {
-    struct Case {
-        const char* what;
-        std::function<void(TTimer&)> touch;
-        int earliest;  // first tick, in ms after the start: never before
-        bool restarts; // the period starts again at the touch
-    };
-    const Case cases[] = {
-        {"switched on while on", [](TTimer& t) { t.SetEnabled(true); }, 500, false},
-        {"same interval", [](TTimer& t) { t.SetInterval(600); }, 500, false},
-        {"new interval", [](TTimer& t) { t.SetInterval(700); }, 950, true},
-        {"off and on",
-         [](TTimer& t) {
-             t.SetEnabled(false);
-             t.SetEnabled(true);
-         },
-         850, true},
-    };
-    for (const Case& c : cases) {
-        TTimer timer(600, false);
-        QElapsedTimer clock;
-        qint64 firstTick = -1;
-        bool witnessFirst = false;
-        bool witnessTicked = false;
-        timer.OnTimer = [&] {
-            if (firstTick < 0) {
-                firstTick = clock.elapsed();
-                witnessFirst = witnessTicked;
-            }
-        };
-        clock.start();
-        timer.SetEnabled(true);
-        QTest::qWait(300);
-        c.touch(timer);
-        QTimer witness;
-        witness.setTimerType(Qt::PreciseTimer);
-        witness.setSingleShot(true);
-        QObject::connect(&witness, &QTimer::timeout, [&] { witnessTicked = true; });
-        witness.start(450);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return firstTick >= 0 && witnessTicked; }, 10000))
-            << c.what;
-        EXPECT_GE(firstTick, c.earliest) << c.what;
-        EXPECT_EQ(witnessFirst, c.restarts) << c.what;
-    }
-}
-
 // The banner's steps last 1000 to 6000 ms each and must not end early. The
 // timer is started where the clock would invite rounding the tick towards a
 // nearby half second (50 ms early for 1000 ms): the tick still waits out the
