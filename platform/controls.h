@@ -1,7 +1,7 @@
 // Controls of the two windows: picture controls with drawing surfaces, shapes,
 // labels, a memo, panels, check boxes, radio buttons and a push button.
-// Each is a thin object over a Qt widget (hidden behind a pointer to its
-// implementation) with the semantics the windows rely on.
+// Each is a thin object over a native control of the backend in use (hidden
+// behind a pointer to its implementation) with the semantics the windows rely on.
 #pragma once
 
 #include "platform/types.h"
