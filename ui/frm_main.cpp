@@ -1,9 +1,6 @@
 #include "ui/frm_main.h"
 
-#include "core/board.h"
-#include "core/coin.h"
 #include "core/core.h"
-#include "core/turns.h"
 #include "platform/settings_store.h"
 #include "settings/settings.h"
 #include "ui/frm_temas.h"
@@ -155,16 +152,12 @@ class FormSettings final : public SettingsTarget {
 TfrmMain::TfrmMain()
     : TForm(MainOptions()), presentation_(std::make_unique<FormPresentation>(*this)) {
     CreateControls();
-    SetPresentation(presentation_.get());
     OnActivate = [this] { FormActivate(); };
     trayIcon_.OnMessage = [this](int message) { TrayIconMessage(message); };
 }
 
 TfrmMain::~TfrmMain() {
     FormDestroy();
-    if (CurrentPresentation() == presentation_.get()) {
-        SetPresentation(nullptr);
-    }
     if (frmMain == this) {
         frmMain = nullptr;
     }
@@ -318,16 +311,17 @@ void TfrmMain::FormActivate() {
         FormSettings target(*this);
         LoadSettings(store, target);
     }
-    CreateBoardCoins(imgTabuleiro.get(), imgFicha.get());
+    CreateBoardCoins(core, imgTabuleiro.get(), imgFicha.get());
     CreateAnimationSprites(
-        imgTabuleiro.get(), {anim0.get(), anim1.get(), anim2.get(), anim3.get()},
+        core, imgTabuleiro.get(), {anim0.get(), anim1.get(), anim2.get(), anim3.get()},
         {acertou0.get(), acertou1.get(), acertou2.get(), acertou3.get(), acertou4.get()});
-    CreateFaceSprites(imgTabuleiro.get(), frmTemas->DefaultFaces(), frmTemas->ColorFaces());
+    CreateFaceSprites(core, imgTabuleiro.get(), frmTemas->DefaultFaces(),
+                      frmTemas->ColorFaces());
     if (trayIconOn) {
         TrayIcon(TrayIconAction::NIM_ADD, imgIcon.get());
         TrayIcon(TrayIconAction::NIM_MODIFY, imgIcon.get());
     }
-    NewGame();
+    NewGame(core);
 }
 
 void TfrmMain::FormDestroy() {
@@ -339,7 +333,7 @@ void TfrmMain::FormDestroy() {
 // ---- The board ----
 
 void TfrmMain::imgTabuleiroMouseDown(TMouseButton, int x, int y) {
-    ::duplora::imgTabuleiroMouseDown(x, y);
+    PressBoard(core, x, y);
 }
 
 void TfrmMain::imgTabuleiroMouseMove(int, int) {
@@ -348,13 +342,13 @@ void TfrmMain::imgTabuleiroMouseMove(int, int) {
 }
 
 void TfrmMain::animTimerTimer() {
-    ::duplora::animTimerTimer();
+    FlipTick(core);
 }
 void TfrmMain::tmrDesviiraTimer() {
-    ::duplora::tmrDesviiraTimer();
+    UnflipTick(core);
 }
 void TfrmMain::tmrAcertouTimer() {
-    ::duplora::tmrAcertouTimer();
+    VanishTick(core);
 }
 
 // ---- The skin ----
@@ -395,11 +389,11 @@ void TfrmMain::imgBoardMouseUp(TMouseButton, int x, int y) {
     }
     switch (rules::ButtonZoneAt(x, y)) {
     case rules::Zone::NewGame:
-        NewGame();
+        NewGame(core);
         break;
     case rules::Zone::Theme:
         frmTemas->ShowModal();
-        NewGame();
+        NewGame(core);
         break;
     case rules::Zone::About:
         panAbout->SetVisible(true);
