@@ -2,6 +2,9 @@
 // 261 x 321 pixels whose face is the skin picture; the board, the banner, the
 // three overlays, the notification-area icon and the pop-up menu are its parts.
 // The handlers are thin: the game lives in core/, the plain rules in ui/rules/.
+// The class's methods live in one file per concern: frm_main.cpp (start-up and
+// exit), frm_main_controls.cpp, frm_main_board.cpp, frm_main_skin.cpp,
+// frm_main_panels.cpp, frm_main_tray.cpp and frm_main_banner.cpp.
 #pragma once
 
 #include "core/core.h"
