@@ -20,7 +20,7 @@ namespace duplora {
 struct CoreFields {
     Presentation* presentation = nullptr; // not owned; what the core draws, times and plays through
     BoardCells Board{};                   // Board[column][row]
-    std::array<TCoin, kFlipPictures> flipFrames{};    // anim0 .. anim3; the flips draw 0, 1, 2 only
+    std::array<TCoin, kFlipPictures> flipFrames{}; // anim0 .. anim3; the flips draw 0, 1, 2 only
     std::array<TCoin, kVanishPictures> vanishFrames{}; // acertou0 .. acertou4 (bare background)
     std::array<TCoin, kPictures> defaultFaces{};       // tema100 .. tema114
     std::array<TCoin, kPictures> colorFaces{};         // tema200 .. tema214
