@@ -2,10 +2,7 @@
 // dealing new games, and playing whole games of clicks and timer ticks.
 // Prints nanoseconds per operation and heap allocations per operation; a deal
 // or an event other than the win message should allocate nothing.
-#include "core/board.h"
-#include "core/coin.h"
 #include "core/core.h"
-#include "core/turns.h"
 
 #include <array>
 #include <chrono>
@@ -68,33 +65,33 @@ class QuietPresentation : public Presentation {
     void Terminate() override {}
 };
 
-void Tick(QuietPresentation& ui, int periods) {
+void Tick(Core& core, QuietPresentation& ui, int periods) {
     for (int i = 0; i < periods; ++i) {
         const auto on = ui.timers;
         if (on[0]) {
-            animTimerTimer();
+            FlipTick(core);
         }
         if (on[1]) {
-            tmrDesviiraTimer();
+            UnflipTick(core);
         }
         if (on[2]) {
-            tmrAcertouTimer();
+            VanishTick(core);
         }
     }
 }
 
 // One whole game: a wrong pair before every right one (its second coin then
 // starts the right pair), then the win.
-void PlayGame(QuietPresentation& ui) {
+void PlayGame(Core& core, QuietPresentation& ui) {
     std::array<std::array<std::int32_t, 2>, 15> cells{};
     std::array<int, 15> seen{};
     for (std::int32_t i = 0; i < 30; ++i) {
-        const std::int32_t p = Board[i % 6][i / 6].pictureNo;
+        const std::int32_t p = core.Board[i % 6][i / 6].pictureNo;
         cells[p][seen[p]++] = i;
     }
     auto turn = [&](std::int32_t i) {
-        imgTabuleiroMouseDown(35 * (i % 6), 35 * (i / 6));
-        Tick(ui, 3);
+        PressBoard(core, 35 * (i % 6), 35 * (i / 6));
+        Tick(core, ui, 3);
     };
     for (int p = 0; p < 15; ++p) {
         if (p < 14) {
@@ -103,7 +100,7 @@ void PlayGame(QuietPresentation& ui) {
         }
         turn(cells[p][0]);
         turn(cells[p][1]);
-        Tick(ui, 5);
+        Tick(core, ui, 5);
     }
 }
 
@@ -131,23 +128,23 @@ int main() {
     FacePictures faces{};
     faces.fill(&picture);
 
-    SetPresentation(&ui);
-    CreateBoardCoins(&board, &picture);
-    CreateAnimationSprites(&board, anim, acertou);
-    CreateFaceSprites(&board, faces, faces);
+    Core core(ui);
+    CreateBoardCoins(core, &board, &picture);
+    CreateAnimationSprites(core, &board, anim, acertou);
+    CreateFaceSprites(core, &board, faces, faces);
 
     Measure("ShuffleBoard", 200000, [&](int i) {
         ui.seconds = i;
-        ShuffleBoard();
+        ShuffleBoard(core);
     });
     Measure("NewGame", 200000, [&](int i) {
         ui.seconds = i;
-        NewGame();
+        NewGame(core);
     });
     Measure("whole game (win message included)", 20000, [&](int i) {
         ui.seconds = i;
-        NewGame();
-        PlayGame(ui);
+        NewGame(core);
+        PlayGame(core, ui);
     });
     if (ui.wins != 20000) {
         std::printf("games won: %d of 20000\n", ui.wins);

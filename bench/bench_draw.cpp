@@ -2,8 +2,7 @@
 // its repaint, the copy alone, a whole `NewGame` (30 repaints) and
 // `ShuffleBoard`, each with the heap allocations it makes (counted by a
 // replaced operator new).
-#include "core/board.h"
-#include "core/coin.h"
+#include "core/core.h"
 #include "platform/forms.h"
 #include "ui/frm_main.h"
 #include "ui/frm_temas.h"
@@ -64,7 +63,8 @@ void Draw(benchmark::State& state) {
     int i = 0;
     Run(state, [&] {
         const int cell = i++ % 30;
-        flipFrames[cell % 3].Draw(35 * (cell % 6), 35 * (cell / 6));
+        Core& core = frmMain->core;
+        core.flipFrames[cell % 3].Draw(*core.presentation, 35 * (cell % 6), 35 * (cell / 6));
     });
 }
 BENCHMARK(Draw)->Unit(benchmark::kMicrosecond);
@@ -82,12 +82,12 @@ void CopyBlock(benchmark::State& state) {
 BENCHMARK(CopyBlock)->Unit(benchmark::kMicrosecond);
 
 void NewGame(benchmark::State& state) {
-    Run(state, [] { ::duplora::NewGame(); });
+    Run(state, [] { ::duplora::NewGame(frmMain->core); });
 }
 BENCHMARK(NewGame)->Unit(benchmark::kMicrosecond);
 
 void ShuffleBoard(benchmark::State& state) {
-    Run(state, [] { ::duplora::ShuffleBoard(); });
+    Run(state, [] { ::duplora::ShuffleBoard(frmMain->core); });
 }
 BENCHMARK(ShuffleBoard)->Unit(benchmark::kMicrosecond);
 
@@ -113,11 +113,11 @@ int main(int argc, char** argv) {
     auto themes = std::make_unique<TfrmTemas>();
     frmTemas = themes.get();
     frmMain->Show(); // a hidden control would not paint
-    for (int i = 0; i < 20 && Board[0][0].source == nullptr; ++i) {
+    for (int i = 0; i < 20 && frmMain->core.Board[0][0].source == nullptr; ++i) {
         QCoreApplication::processEvents();
         usleep(5000);
     }
-    if (Board[0][0].source == nullptr) {
+    if (frmMain->core.Board[0][0].source == nullptr) {
         frmMain->FormActivate();
     }
     benchmark::RunSpecifiedBenchmarks();

@@ -10,8 +10,10 @@
 
 namespace duplora {
 
-// Board[column][row]: column 0 to 5 from the left, row 0 to 4 from the top.
-extern std::array<std::array<TCoin, kRows>, kColumns> Board;
+struct Core;
+
+// Board cells [column][row]: column 0 to 5 from the left, row 0 to 4 from the top.
+using BoardCells = std::array<std::array<TCoin, kRows>, kColumns>;
 
 // The game state: reset by NewGame, played by the turn controller.
 struct GameState {
@@ -25,20 +27,15 @@ struct GameState {
 
     friend bool operator==(const GameState&, const GameState&) = default;
 };
-// All zero before the first NewGame.
-extern GameState game;
-
-// The generator's 64-bit state, used by nothing but ShuffleBoard.
-extern std::uint64_t randomState;
 
 // Draws 30 coin backs, resets the game state, notes the start time and deals.
-void NewGame();
+void NewGame(Core& core);
 // Seeds the generator and gives each picture number to exactly two cells.
 // Draws nothing and leaves the presence flags alone.
-void ShuffleBoard();
+void ShuffleBoard(Core& core);
 // Seeds the generator from the calendar clock, taken as an unsigned 32-bit number.
-void SeedRandom();
+void SeedRandom(Core& core);
 // A number in 0 .. n - 1 from the generator; 0 without using it when n is 0.
-std::int32_t RandomBelow(std::int32_t n);
+std::int32_t RandomBelow(Core& core, std::int32_t n);
 
 } // namespace duplora

@@ -11,8 +11,11 @@
 
 namespace duplora {
 
-// A plain sprite. Coins are file-level objects, zero-filled at start, so a coin
-// is "not created" until Create binds it to a target and a source picture.
+struct Core;
+
+// A plain sprite. The coins of a core are zero-filled when the core is made,
+// so a coin is "not created" until Create binds it to a target and a source
+// picture. The presentation given to Create and Draw is the core's.
 class TCoin {
   public:
     TBitmap* source;        // the copied picture: the bitmap of a picture control
@@ -24,30 +27,24 @@ class TCoin {
 
     // Binds the coin to draw the picture of control `source` onto `target`.
     // Leaves pictureNo and present as they are; may be called again.
-    void Create(TImage* target, TImage* source);
+    void Create(Presentation& presentation, TImage* target, TImage* source);
     // Copies the whole source with its top-left corner at (x, y) on the target
     // and repaints the target at once. A coin not created draws nothing: it
     // shows an error and asks the application to end.
-    void Draw(std::int32_t x, std::int32_t y) const;
+    void Draw(Presentation& presentation, std::int32_t x, std::int32_t y) const;
 };
-
-// Sprite sets, all drawn onto the board picture.
-extern std::array<TCoin, kFlipPictures> flipFrames; // anim0 .. anim3; the flips draw 0, 1, 2 only
-extern std::array<TCoin, kVanishPictures> vanishFrames; // acertou0 .. acertou4 (bare background)
-extern std::array<TCoin, kPictures> defaultFaces;       // tema100 .. tema114
-extern std::array<TCoin, kPictures> colorFaces;         // tema200 .. tema214
-// The coin back: the coin of board cell (0, 0), which shows the back like every cell.
-extern TCoin& backCoin;
 
 // Creates the 30 board cells from the coin back `ficha`, rows from the top,
 // columns from the left.
-void CreateBoardCoins(TImage* tabuleiro, TImage* ficha);
+void CreateBoardCoins(Core& core, TImage* tabuleiro, TImage* ficha);
 // Creates flipFrames from anim[0..3], then vanishFrames from acertou[0..4].
-void CreateAnimationSprites(TImage* tabuleiro, const std::array<TImage*, kFlipPictures>& anim,
+void CreateAnimationSprites(Core& core, TImage* tabuleiro,
+                            const std::array<TImage*, kFlipPictures>& anim,
                             const std::array<TImage*, kVanishPictures>& acertou);
 // Creates defaultFaces from tema1xx[0..14] (tema100 ..), then colorFaces from
 // tema2xx[0..14] (tema200 ..).
 using FacePictures = std::array<TImage*, kPictures>;
-void CreateFaceSprites(TImage* tabuleiro, const FacePictures& tema1xx, const FacePictures& tema2xx);
+void CreateFaceSprites(Core& core, TImage* tabuleiro, const FacePictures& tema1xx,
+                       const FacePictures& tema2xx);
 
 } // namespace duplora

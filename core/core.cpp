@@ -1,35 +1,30 @@
 #include "core/core.h"
 
-#include "core/board.h"
-#include "core/coin.h"
-#include "core/turns.h"
-
 namespace duplora {
 
-namespace {
-Presentation* presentation = nullptr;
-} // namespace
-
-void SetPresentation(Presentation* p) {
-    presentation = p;
+Core::Core(Presentation& p) {
+    presentation = &p;
 }
 
-Presentation* CurrentPresentation() {
-    return presentation;
+Core::Core(const Core& other) : CoreFields(other) {
+    TakeFirstCoinOnOwnBoard(other);
 }
 
-void ResetCore() {
-    for (auto& column : Board) {
-        column.fill(TCoin{});
+Core& Core::operator=(const Core& other) {
+    CoreFields::operator=(other);
+    TakeFirstCoinOnOwnBoard(other);
+    return *this;
+}
+
+// The first coin of the turn is a cell of the board it was turned on.
+void Core::TakeFirstCoinOnOwnBoard(const Core& other) {
+    for (std::int32_t column = 0; column < kColumns; ++column) {
+        for (std::int32_t row = 0; row < kRows; ++row) {
+            if (other.game.firstCoin == &other.Board[column][row]) {
+                game.firstCoin = &Board[column][row];
+            }
+        }
     }
-    flipFrames.fill(TCoin{});
-    vanishFrames.fill(TCoin{});
-    defaultFaces.fill(TCoin{});
-    colorFaces.fill(TCoin{});
-
-    game = GameState{};
-    animation = AnimationState{};
-    randomState = 0;
 }
 
 } // namespace duplora

@@ -6,76 +6,79 @@
 
 namespace duplora {
 
-AnimationState animation;
-
 namespace {
 
 constexpr std::int32_t kFlipFrames = 3; // a flip and an un-flip draw frames 0, 1, 2
-constexpr std::int32_t kVanishFrames = static_cast<std::int32_t>(vanishFrames.size());
+constexpr std::int32_t kVanishFrames = kVanishPictures;
 
-TCoin& CellAt(std::int32_t x, std::int32_t y) {
-    return Board[x / kCellSize][y / kCellSize];
+TCoin& CellAt(Core& core, std::int32_t x, std::int32_t y) {
+    return core.Board[x / kCellSize][y / kCellSize];
 }
 
 // True for the cell of a coin that the current turn has: the one the flip is
 // turning, or the face-up first coin. The second coin of an unequal pair may be
 // clicked again while the pair is shown; the un-flip of that pair then leaves
 // its cell to the new turn, so it ends showing its face, not the back.
-bool HeldByTurn(std::int32_t x, std::int32_t y) {
-    const bool turning = animation.flipStep != 0 && x == animation.flipX && y == animation.flipY;
-    const bool firstUp = game.turnedCount == 1 && game.firstCoin == &CellAt(x, y);
+bool HeldByTurn(Core& core, std::int32_t x, std::int32_t y) {
+    const AnimationState& a = core.animation;
+    const bool turning = a.flipStep != 0 && x == a.flipX && y == a.flipY;
+    const bool firstUp = core.game.turnedCount == 1 && core.game.firstCoin == &CellAt(core, x, y);
     return turning || firstUp;
 }
 
 // Draws one un-flip picture on both cells of the pair, second coin first.
-void DrawOnPair(const TCoin& sprite) {
-    if (!HeldByTurn(animation.pairSecondX, animation.pairSecondY)) {
-        sprite.Draw(animation.pairSecondX, animation.pairSecondY);
+void DrawOnPair(Core& core, const TCoin& sprite) {
+    const AnimationState& a = core.animation;
+    if (!HeldByTurn(core, a.pairSecondX, a.pairSecondY)) {
+        sprite.Draw(*core.presentation, a.pairSecondX, a.pairSecondY);
     }
-    if (!HeldByTurn(animation.pairFirstX, animation.pairFirstY)) {
-        sprite.Draw(animation.pairFirstX, animation.pairFirstY);
+    if (!HeldByTurn(core, a.pairFirstX, a.pairFirstY)) {
+        sprite.Draw(*core.presentation, a.pairFirstX, a.pairFirstY);
     }
 }
 
 } // namespace
 
-void imgTabuleiroMouseDown(std::int32_t x, std::int32_t y) {
+void PressBoard(Core& core, std::int32_t x, std::int32_t y) {
     if (x < 0 || y < 0 || x >= kBoardWidth || y >= kBoardHeight) {
         return;
     }
     const std::int32_t originX = x / kCellSize * kCellSize;
     const std::int32_t originY = y / kCellSize * kCellSize;
     // Refused: an empty cell, the face-up first coin, or a flip already drawing.
-    if (CellAt(originX, originY).present != 1 ||
-        (originX == game.firstX && originY == game.firstY) || animation.flipStep != 0) {
+    if (CellAt(core, originX, originY).present != 1 ||
+        (originX == core.game.firstX && originY == core.game.firstY) ||
+        core.animation.flipStep != 0) {
         return;
     }
-    animation.flipX = originX;
-    animation.flipY = originY;
-    CurrentPresentation()->SetTimer(AnimTimer::Flip, true);
+    core.animation.flipX = originX;
+    core.animation.flipY = originY;
+    core.presentation->SetTimer(AnimTimer::Flip, true);
 }
 
-void animTimerTimer() {
-    Presentation* p = CurrentPresentation();
+void FlipTick(Core& core) {
+    Presentation& p = *core.presentation;
+    GameState& game = core.game;
+    AnimationState& animation = core.animation;
     if (game.mismatchPending == 1) {
-        p->SetTimer(AnimTimer::Unflip, true);
+        p.SetTimer(AnimTimer::Unflip, true);
         game.mismatchPending = 0;
     }
-    flipFrames[animation.flipStep].Draw(animation.flipX, animation.flipY);
+    core.flipFrames[animation.flipStep].Draw(p, animation.flipX, animation.flipY);
     ++animation.flipStep;
     if (animation.flipStep != kFlipFrames) {
         return;
     }
 
-    if (p->SoundOption()) {
-        p->PlaySoundAsync("vira.wav");
+    if (p.SoundOption()) {
+        p.PlaySoundAsync("vira.wav");
     }
-    p->SetTimer(AnimTimer::Flip, false);
+    p.SetTimer(AnimTimer::Flip, false);
     animation.flipStep = 0;
 
-    TCoin& cell = CellAt(animation.flipX, animation.flipY);
-    const auto& faces = p->DefaultThemeChosen() ? defaultFaces : colorFaces;
-    faces[cell.pictureNo].Draw(animation.flipX, animation.flipY);
+    TCoin& cell = CellAt(core, animation.flipX, animation.flipY);
+    const auto& faces = p.DefaultThemeChosen() ? core.defaultFaces : core.colorFaces;
+    faces[cell.pictureNo].Draw(p, animation.flipX, animation.flipY);
 
     ++game.turnedCount;
     if (game.turnedCount == 1) {
@@ -92,16 +95,17 @@ void animTimerTimer() {
     if (cell.pictureNo == game.firstCoin->pictureNo) {
         game.firstCoin->present = 0;
         cell.present = 0;
-        p->SetTimer(AnimTimer::Vanish, true);
+        p.SetTimer(AnimTimer::Vanish, true);
         --game.pairsLeft;
         if (game.pairsLeft == 0) {
-            double e = p->TimeOfDay() - game.startTime;
+            double e = p.TimeOfDay() - game.startTime;
             if (e < 0.0) {
                 e += 1.0; // the game ran past midnight
             }
-            const std::string text = "Congratulations ! You won !\nYour time: " + ElapsedText(e);
-            p->ShowMessage(text);
-            NewGame();
+            const std::string text =
+                "Congratulations ! You won !\nYour time: " + ElapsedText(core, e);
+            p.ShowMessage(text);
+            NewGame(core);
         }
     } else {
         game.mismatchPending = 1;
@@ -109,32 +113,35 @@ void animTimerTimer() {
     game.turnedCount = 0;
 }
 
-void tmrDesviiraTimer() {
-    DrawOnPair(flipFrames[animation.unflipStep]);
+void UnflipTick(Core& core) {
+    AnimationState& animation = core.animation;
+    DrawOnPair(core, core.flipFrames[animation.unflipStep]);
     ++animation.unflipStep;
     if (animation.unflipStep == kFlipFrames) {
-        CurrentPresentation()->SetTimer(AnimTimer::Unflip, false);
-        DrawOnPair(backCoin);
+        core.presentation->SetTimer(AnimTimer::Unflip, false);
+        DrawOnPair(core, core.backCoin);
         animation.unflipStep = 0;
     }
 }
 
-void tmrAcertouTimer() {
-    vanishFrames[animation.vanishStep].Draw(animation.pairSecondX, animation.pairSecondY);
-    vanishFrames[animation.vanishStep].Draw(animation.pairFirstX, animation.pairFirstY);
+void VanishTick(Core& core) {
+    AnimationState& animation = core.animation;
+    const TCoin& frame = core.vanishFrames[animation.vanishStep];
+    frame.Draw(*core.presentation, animation.pairSecondX, animation.pairSecondY);
+    frame.Draw(*core.presentation, animation.pairFirstX, animation.pairFirstY);
     ++animation.vanishStep;
     if (animation.vanishStep == kVanishFrames) {
-        StopVanish();
+        StopVanish(core);
     }
 }
 
-void StopVanish() {
-    CurrentPresentation()->SetTimer(AnimTimer::Vanish, false);
-    animation.vanishStep = 0;
+void StopVanish(Core& core) {
+    core.presentation->SetTimer(AnimTimer::Vanish, false);
+    core.animation.vanishStep = 0;
 }
 
-std::string ElapsedText(double e) {
-    return FormatTimeOfDay(e, CurrentPresentation()->LongTimeFormat());
+std::string ElapsedText(Core& core, double e) {
+    return FormatTimeOfDay(e, core.presentation->LongTimeFormat());
 }
 
 } // namespace duplora

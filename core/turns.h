@@ -8,6 +8,8 @@
 
 namespace duplora {
 
+struct Core;
+
 // The animation state, owned by the turn controller.
 struct AnimationState {
     std::int32_t flipX; // pixel origin of the cell the flip turns
@@ -22,21 +24,20 @@ struct AnimationState {
 
     friend bool operator==(const AnimationState&, const AnimationState&) = default;
 };
-// All zero at start; NewGame leaves it alone but for StopVanish.
-extern AnimationState animation;
+// All zero in a fresh core; NewGame leaves it alone but for StopVanish.
 
 // A mouse button pressed on the board picture at pixel (x, y).
-void imgTabuleiroMouseDown(std::int32_t x, std::int32_t y);
-void animTimerTimer();   // flip: the clicked coin turns face up
-void tmrDesviiraTimer(); // un-flip: an unequal pair turns face down
-void tmrAcertouTimer();  // vanish: an equal pair leaves the board
+void PressBoard(Core& core, std::int32_t x, std::int32_t y);
+void FlipTick(Core& core);   // the clicked coin turns face up
+void UnflipTick(Core& core); // an unequal pair turns face down
+void VanishTick(Core& core); // an equal pair leaves the board
 
 // Stops a vanish still running: its timer off, its step back to 0. The frames
 // it has drawn stay.
-void StopVanish();
+void StopVanish(Core& core);
 
 // The text of an elapsed time e (a day fraction, 0 <= e < 1) in the user's
 // long time format.
-std::string ElapsedText(double e);
+std::string ElapsedText(Core& core, double e);
 
 } // namespace duplora

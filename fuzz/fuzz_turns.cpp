@@ -4,14 +4,11 @@
 // coins present, at most one coin of the turn is face up, every block drawn
 // lies inside the 210 x 175 board and the board is repainted after it.
 //
-// The core is driven through its public operations and watched through the
-// presentation, as the core tests do; the game state is read in one place,
-// CoreState below.
-#include "core/board.h"
-#include "core/coin.h"
+// Each input plays a core of its own, driven through its public operations
+// and watched through the presentation, as the core tests do; the game state
+// is read in one place, CoreState below.
 #include "core/core.h"
 #include "core/presentation.h"
-#include "core/turns.h"
 
 #include <array>
 #include <cstdio>
@@ -115,27 +112,27 @@ struct CoreState {
     std::int32_t turnedCount = 0;
     std::int32_t firstX = 0, firstY = 0; // the face-up coin of the turn, if any
 
-    static CoreState Read() {
+    static CoreState Read(const Core& core) {
         CoreState s;
         for (std::int32_t c = 0; c < kColumns; ++c) {
             for (std::int32_t r = 0; r < kRows; ++r) {
-                s.picture[c][r] = Board[c][r].pictureNo;
-                s.present[c][r] = Board[c][r].present == 1;
+                s.picture[c][r] = core.Board[c][r].pictureNo;
+                s.present[c][r] = core.Board[c][r].present == 1;
             }
         }
-        s.pairsLeft = duplora::game.pairsLeft;
-        s.turnedCount = duplora::game.turnedCount;
-        s.firstX = duplora::game.firstX;
-        s.firstY = duplora::game.firstY;
+        s.pairsLeft = core.game.pairsLeft;
+        s.turnedCount = core.game.turnedCount;
+        s.firstX = core.game.firstX;
+        s.firstY = core.game.firstY;
         return s;
     }
 };
 
-void Check(const Watch& watch) {
+void Check(const Core& core, const Watch& watch) {
     if (watch.unshown != 0) {
         Fail("a block drawn and the board not repainted");
     }
-    const CoreState s = CoreState::Read();
+    const CoreState s = CoreState::Read(core);
     std::array<int, kPictures> cells{};
     int present = 0;
     for (std::int32_t c = 0; c < kColumns; ++c) {
@@ -164,8 +161,8 @@ void Check(const Watch& watch) {
 
 // Presses the coin that matches the face-up one, when there is one: random
 // presses alone seldom clear a board.
-void PressPartner() {
-    const CoreState s = CoreState::Read();
+void PressPartner(Core& core) {
+    const CoreState s = CoreState::Read(core);
     if (s.turnedCount != 1) {
         return;
     }
@@ -173,7 +170,7 @@ void PressPartner() {
     for (std::int32_t c = 0; c < kColumns; ++c) {
         for (std::int32_t r = 0; r < kRows; ++r) {
             if ((c != fc || r != fr) && s.present[c][r] && s.picture[c][r] == s.picture[fc][fr]) {
-                imgTabuleiroMouseDown(c * kCellSize + 17, r * kCellSize + 17);
+                PressBoard(core, c * kCellSize + 17, r * kCellSize + 17);
                 return;
             }
         }
@@ -183,15 +180,13 @@ void PressPartner() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Watch watch;
-    static Pictures pictures;
-    ResetCore();
-    watch = Watch{};
-    SetPresentation(&watch);
-    CreateBoardCoins(&watch.board, &pictures.ficha);
-    CreateAnimationSprites(&watch.board, Pictures::Pointers(pictures.anim),
+    Watch watch;
+    Pictures pictures;
+    Core core(watch);
+    CreateBoardCoins(core, &watch.board, &pictures.ficha);
+    CreateAnimationSprites(core, &watch.board, Pictures::Pointers(pictures.anim),
                            Pictures::Pointers(pictures.acertou));
-    CreateFaceSprites(&watch.board, Pictures::Pointers(pictures.tema1xx),
+    CreateFaceSprites(core, &watch.board, Pictures::Pointers(pictures.tema1xx),
                       Pictures::Pointers(pictures.tema2xx));
 
     std::size_t at = 0;
@@ -200,13 +195,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 4; ++i) {
         watch.seconds = watch.seconds << 8 | next();
     }
-    NewGame();
-    Check(watch);
+    NewGame(core);
+    Check(core, watch);
 
     // A timer ticks only while it is on, as the window's timers do.
-    const auto tick = [&](AnimTimer timer, void (*handler)()) {
+    const auto tick = [&](AnimTimer timer, void (*handler)(Core&)) {
         if (watch.On(timer)) {
-            handler();
+            handler(core);
         }
     };
     while (at < size) {
@@ -218,29 +213,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // Anywhere from a little left of and above the board to a little past it.
             const std::int32_t x = static_cast<std::int32_t>(next()) - 20;
             const std::int32_t y = static_cast<std::int32_t>(next()) * 3 / 4 - 20;
-            imgTabuleiroMouseDown(x, y);
+            PressBoard(core, x, y);
             break;
         }
         case 3:
-            tick(AnimTimer::Flip, animTimerTimer);
+            tick(AnimTimer::Flip, FlipTick);
             break;
         case 4:
-            tick(AnimTimer::Unflip, tmrDesviiraTimer);
+            tick(AnimTimer::Unflip, UnflipTick);
             break;
         case 5:
-            tick(AnimTimer::Vanish, tmrAcertouTimer);
+            tick(AnimTimer::Vanish, VanishTick);
             break;
         case 6:
             // All running timers tick, as after a pause of 50 ms.
-            tick(AnimTimer::Flip, animTimerTimer);
-            tick(AnimTimer::Unflip, tmrDesviiraTimer);
-            tick(AnimTimer::Vanish, tmrAcertouTimer);
+            tick(AnimTimer::Flip, FlipTick);
+            tick(AnimTimer::Unflip, UnflipTick);
+            tick(AnimTimer::Vanish, VanishTick);
             break;
         case 7:
-            PressPartner();
+            PressPartner(core);
             break;
         case 8:
-            NewGame();
+            NewGame(core);
             break;
         case 9:
             // The options read during a turn, and the clock.
@@ -249,8 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             watch.timeOfDay = next() / 256.0;
             break;
         }
-        Check(watch);
+        Check(core, watch);
     }
-    SetPresentation(nullptr);
     return 0;
 }

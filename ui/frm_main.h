@@ -2,8 +2,12 @@
 // 261 x 321 pixels whose face is the skin picture; the board, the banner, the
 // three overlays, the notification-area icon and the pop-up menu are its parts.
 // The handlers are thin: the game lives in core/, the plain rules in ui/rules/.
+// The class's methods live in one file per concern: frm_main.cpp (start-up and
+// exit), frm_main_controls.cpp, frm_main_board.cpp, frm_main_skin.cpp,
+// frm_main_panels.cpp, frm_main_tray.cpp and frm_main_banner.cpp.
 #pragma once
 
+#include "core/core.h"
 #include "core/presentation.h"
 #include "platform/controls.h"
 #include "platform/desktop.h"
@@ -18,6 +22,9 @@ namespace duplora {
 enum class TrayIconAction { NIM_ADD = 0, NIM_MODIFY = 1, NIM_DELETE = 2 };
 
 class TfrmMain : public TForm {
+    // What the core draws, times and plays through: made before the core.
+    std::unique_ptr<Presentation> presentation_;
+
   public:
     // Builds the window and its controls, hidden. FormCreate is run by the caller
     // once the global reference frmMain names this window.
@@ -65,6 +72,9 @@ class TfrmMain : public TForm {
     bool trayIconOn = true; // the notification-area option is on
     int bannerStep = 0;     // position in the banner's cycle, 0 to 11
 
+    // The game on the board: sprites, deal, turns and animations.
+    Core core{*presentation_};
+
     // Creation, activation, destruction.
     void FormCreate();
     void FormActivate();
@@ -110,7 +120,6 @@ class TfrmMain : public TForm {
   private:
     void CreateControls();
 
-    std::unique_ptr<Presentation> presentation_;
     TTrayIcon trayIcon_;
 };
 

@@ -3,11 +3,8 @@
 // in one log so that tests can check the order of events.
 #pragma once
 
-#include "core/board.h"
-#include "core/coin.h"
 #include "core/core.h"
 #include "core/presentation.h"
-#include "core/turns.h"
 
 #include <gtest/gtest.h>
 
@@ -149,31 +146,30 @@ struct Pictures {
     }
 
     // The start-up order of the main window.
-    void CreateAll() {
-        CreateBoardCoins(&tabuleiro, &ficha);
-        CreateAnimationSprites(&tabuleiro, Pointers(anim), Pointers(acertou));
-        CreateFaceSprites(&tabuleiro, Pointers(tema1xx), Pointers(tema2xx));
+    void CreateAll(Core& core) {
+        CreateBoardCoins(core, &tabuleiro, &ficha);
+        CreateAnimationSprites(core, &tabuleiro, Pointers(anim), Pointers(acertou));
+        CreateFaceSprites(core, &tabuleiro, Pointers(tema1xx), Pointers(tema2xx));
     }
 };
 
-// Core reset, fake installed, sprites created; no game dealt yet.
+// A fresh core on the fake; no sprite created, no game dealt yet.
 class CoreTest : public ::testing::Test {
   protected:
     FakePresentation ui;
     Pictures pictures;
+    Core core{ui};
 
     void SetUp() override {
-        ResetCore();
+        core = Core(ui);
         ui.log.clear();
         for (auto& timer : ui.timers) {
             timer.second = false;
         }
-        SetPresentation(&ui);
         ui.board = &pictures.tabuleiro;
     }
     void TearDown() override {
         EXPECT_EQ(ui.unshownCopies, 0) << "a block was copied and the board not repainted";
-        SetPresentation(nullptr);
     }
 };
 

@@ -19,18 +19,18 @@ TEST_F(CoinTest, DrawingACoinNotCreatedShowsTheErrorAndDrawsNothing) {
     halfBound = TCoin{};
     halfBound.target = &pictures.tabuleiro;
     const Case cases[] = {
-        {"board cell", []() -> TCoin& { return Board[5][4]; }},
-        {"back", []() -> TCoin& { return backCoin; }},
-        {"flip frame", []() -> TCoin& { return flipFrames[3]; }},
-        {"vanish frame", []() -> TCoin& { return vanishFrames[0]; }},
-        {"default face", []() -> TCoin& { return defaultFaces[14]; }},
-        {"colour face", []() -> TCoin& { return colorFaces[0]; }},
+        {"board cell", [this]() -> TCoin& { return core.Board[5][4]; }},
+        {"back", [this]() -> TCoin& { return core.backCoin; }},
+        {"flip frame", [this]() -> TCoin& { return core.flipFrames[3]; }},
+        {"vanish frame", [this]() -> TCoin& { return core.vanishFrames[0]; }},
+        {"default face", [this]() -> TCoin& { return core.defaultFaces[14]; }},
+        {"colour face", [this]() -> TCoin& { return core.colorFaces[0]; }},
         {"target only", []() -> TCoin& { return halfBound; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ui.log.clear();
-        c.coin().Draw(175, 140);
+        c.coin().Draw(ui, 175, 140);
         EXPECT_EQ(ui.log,
                   (std::vector<std::string>{
                       "message Coin not created !\nUse TCoin::Create \nThe program will abort !",
@@ -39,7 +39,7 @@ TEST_F(CoinTest, DrawingACoinNotCreatedShowsTheErrorAndDrawsNothing) {
 }
 
 TEST_F(CoinTest, EachSpriteDrawsItsOwnPicture) {
-    pictures.CreateAll();
+    pictures.CreateAll(core);
     struct Case {
         std::string prefix;
         int first;
@@ -47,15 +47,15 @@ TEST_F(CoinTest, EachSpriteDrawsItsOwnPicture) {
         std::size_t count;
     };
     const Case cases[] = {
-        {"anim", 0, flipFrames.data(), flipFrames.size()}, // the fourth frame too
-        {"acertou", 0, vanishFrames.data(), vanishFrames.size()},
-        {"tema", 100, defaultFaces.data(), defaultFaces.size()},
-        {"tema", 200, colorFaces.data(), colorFaces.size()},
+        {"anim", 0, core.flipFrames.data(), core.flipFrames.size()}, // the fourth frame too
+        {"acertou", 0, core.vanishFrames.data(), core.vanishFrames.size()},
+        {"tema", 100, core.defaultFaces.data(), core.defaultFaces.size()},
+        {"tema", 200, core.colorFaces.data(), core.colorFaces.size()},
     };
     for (const Case& c : cases) {
         for (std::size_t i = 0; i < c.count; ++i) {
             ui.log.clear();
-            c.coins[i].Draw(35, 70);
+            c.coins[i].Draw(ui, 35, 70);
             EXPECT_EQ(ui.log, (std::vector<std::string>{c.prefix + std::to_string(c.first + i) +
                                                         "@35,70"}));
         }
@@ -63,29 +63,29 @@ TEST_F(CoinTest, EachSpriteDrawsItsOwnPicture) {
     for (int column = 0; column < 6; ++column) {
         for (int row = 0; row < 5; ++row) {
             ui.log.clear();
-            Board[column][row].Draw(175, 140);
+            core.Board[column][row].Draw(ui, 175, 140);
             EXPECT_EQ(ui.log, (std::vector<std::string>{"ficha@175,140"}));
         }
     }
-    EXPECT_EQ(&backCoin, &Board[0][0]);
+    EXPECT_EQ(&core.backCoin, &core.Board[0][0]);
 }
 
 TEST_F(CoinTest, CreateBindsAgainAndKeepsTheCellFields) {
-    TCoin& cell = Board[5][4];
+    TCoin& cell = core.Board[5][4];
     cell.pictureNo = 9;
     cell.present = 1;
     fake::Pictures other;
     other.ficha.bitmap = {"odd", 40, 30}; // drawn at its own size
 
-    cell.Create(&pictures.tabuleiro, &pictures.ficha);
-    cell.Create(&pictures.tabuleiro, &other.ficha);
+    cell.Create(ui, &pictures.tabuleiro, &pictures.ficha);
+    cell.Create(ui, &pictures.tabuleiro, &other.ficha);
     EXPECT_EQ(cell.source, &other.ficha.bitmap);
     EXPECT_EQ(cell.target, &pictures.tabuleiro);
     EXPECT_EQ(cell.width, 40);
     EXPECT_EQ(cell.height, 30);
     EXPECT_EQ(cell.pictureNo, 9);
     EXPECT_EQ(cell.present, 1);
-    cell.Draw(175, 140); // the fake checks the block's size against the bitmap's
+    cell.Draw(ui, 175, 140); // the fake checks the block's size against the bitmap's
     EXPECT_EQ(ui.log, (std::vector<std::string>{"odd@175,140"}));
 }
 

@@ -10,11 +10,11 @@ using fake::CoreTest;
 
 using Grid = std::array<std::array<std::int32_t, 6>, 5>; // [row][column]
 
-Grid DealtPictures() {
+Grid DealtPictures(const Core& core) {
     Grid g{};
     for (int row = 0; row < 5; ++row) {
         for (int column = 0; column < 6; ++column) {
-            g[row][column] = Board[column][row].pictureNo;
+            g[row][column] = core.Board[column][row].pictureNo;
         }
     }
     return g;
@@ -30,10 +30,11 @@ std::uint64_t StateAfter(std::uint64_t seed, int steps) {
 
 std::vector<std::int32_t> Values(std::int64_t calendarSeconds, fake::FakePresentation& ui, int n) {
     ui.calendarSeconds = calendarSeconds;
-    SeedRandom();
+    Core core(ui);
+    SeedRandom(core);
     std::vector<std::int32_t> v;
     for (int i = 0; i < n; ++i) {
-        v.push_back(RandomBelow(INT32_MAX));
+        v.push_back(RandomBelow(core, INT32_MAX));
     }
     return v;
 }
@@ -57,12 +58,12 @@ TEST_F(GeneratorTest, RandomBelowZeroAndOne) {
     };
     for (const Case c : {Case{0, 0, 0}, Case{1, 0, 1}, Case{400, 0, 1}}) {
         SCOPED_TRACE(c.n);
-        randomState = 0;
-        EXPECT_EQ(RandomBelow(c.n), c.result);
-        EXPECT_EQ(randomState, c.stateAfter);
+        core.randomState = 0;
+        EXPECT_EQ(RandomBelow(core, c.n), c.result);
+        EXPECT_EQ(core.randomState, c.stateAfter);
     }
-    randomState = 1; // the next value is 346
-    EXPECT_EQ(RandomBelow(100), 46);
+    core.randomState = 1; // the next value is 346
+    EXPECT_EQ(RandomBelow(core, 100), 46);
 }
 
 using DealTest = CoreTest;
@@ -89,28 +90,28 @@ TEST_F(DealTest, DealsOfKnownSeeds) {
            {13, 2, 14, 10, 8, 14},
            {7, 13, 11, 5, 10, 7}}}},
     };
-    pictures.CreateAll();
-    Board[2][3].present = 1; // the deal leaves presence alone
+    pictures.CreateAll(core);
+    core.Board[2][3].present = 1; // the deal leaves presence alone
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);
         ui.calendarSeconds = c.seed;
-        randomState = 12345; // whatever was left by the last deal
-        ShuffleBoard();
-        EXPECT_EQ(DealtPictures(), c.pictures);
-        EXPECT_EQ(randomState, StateAfter(c.seed, c.draws));
+        core.randomState = 12345; // whatever was left by the last deal
+        ShuffleBoard(core);
+        EXPECT_EQ(DealtPictures(core), c.pictures);
+        EXPECT_EQ(core.randomState, StateAfter(c.seed, c.draws));
     }
     EXPECT_TRUE(ui.log.empty()) << "the deal draws nothing";
-    EXPECT_EQ(Board[2][3].present, 1);
-    EXPECT_EQ(Board[3][3].present, 0);
+    EXPECT_EQ(core.Board[2][3].present, 1);
+    EXPECT_EQ(core.Board[3][3].present, 0);
 }
 
 TEST_F(DealTest, EveryPictureOnExactlyTwoCells) {
     for (std::int64_t seed : {2LL, 977LL, 1700000000LL, 4294967295LL}) {
         SCOPED_TRACE(seed);
         ui.calendarSeconds = seed;
-        ShuffleBoard();
+        ShuffleBoard(core);
         std::array<int, 15> count{};
-        for (const auto& column : Board) {
+        for (const auto& column : core.Board) {
             for (const TCoin& cell : column) {
                 ASSERT_GE(cell.pictureNo, 0);
                 ASSERT_LT(cell.pictureNo, 15);
@@ -122,16 +123,16 @@ TEST_F(DealTest, EveryPictureOnExactlyTwoCells) {
 }
 
 TEST_F(DealTest, NewGameResetsTheTurnAndDrawsThirtyBacks) {
-    pictures.CreateAll();
+    pictures.CreateAll(core);
     // A game in the middle of things.
-    Board[1][1].present = 0;
-    Board[4][2].present = 0;
-    game = GameState{1, &Board[2][2], 70, 70, 3, 1, 0.1};
-    animation = AnimationState{35, 140, 2, 1, 3, 105, 0, 0, 35};
+    core.Board[1][1].present = 0;
+    core.Board[4][2].present = 0;
+    core.game = GameState{1, &core.Board[2][2], 70, 70, 3, 1, 0.1};
+    core.animation = AnimationState{35, 140, 2, 1, 3, 105, 0, 0, 35};
     ui.timeOfDay = 0.75;
     ui.calendarSeconds = 1;
 
-    NewGame();
+    NewGame(core);
 
     std::vector<std::string> expected{"vanish off"};
     for (int y = 0; y < 175; y += 35) {
@@ -140,16 +141,16 @@ TEST_F(DealTest, NewGameResetsTheTurnAndDrawsThirtyBacks) {
         }
     }
     EXPECT_EQ(ui.log, expected);
-    for (const auto& column : Board) {
+    for (const auto& column : core.Board) {
         for (const TCoin& cell : column) {
             EXPECT_EQ(cell.present, 1);
         }
     }
     // turnedCount, firstCoin, firstX, firstY, pairsLeft, mismatchPending, startTime.
-    EXPECT_EQ(game, (GameState{0, nullptr, -1, -1, 15, 0, 0.75}));
-    EXPECT_EQ(DealtPictures()[0], (std::array<std::int32_t, 6>{1, 8, 5, 6, 4, 3}));
+    EXPECT_EQ(core.game, (GameState{0, nullptr, -1, -1, 15, 0, 0.75}));
+    EXPECT_EQ(DealtPictures(core)[0], (std::array<std::int32_t, 6>{1, 8, 5, 6, 4, 3}));
     // The flip and the un-flip keep their state; the vanish is stopped.
-    EXPECT_EQ(animation, (AnimationState{35, 140, 2, 1, 0, 105, 0, 0, 35}));
+    EXPECT_EQ(core.animation, (AnimationState{35, 140, 2, 1, 0, 105, 0, 0, 35}));
 }
 
 } // namespace

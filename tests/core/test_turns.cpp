@@ -20,14 +20,14 @@ class TurnTest : public CoreTest {
   public:
     void SetUp() override {
         CoreTest::SetUp();
-        pictures.CreateAll();
+        pictures.CreateAll(core);
         ui.calendarSeconds = 1;
-        NewGame();
+        NewGame(core);
         ui.log.clear();
     }
 
     // A press in the middle of a cell.
-    void Click(int column, int row) { imgTabuleiroMouseDown(35 * column + 17, 35 * row + 17); }
+    void Click(int column, int row) { PressBoard(core, 35 * column + 17, 35 * row + 17); }
 
     // Lets `periods` timer periods pass. A timer switched on during a period
     // first ticks in the next one; within a period the timers tick in the
@@ -38,20 +38,20 @@ class TurnTest : public CoreTest {
             const auto wasOn = ui.timers;
             auto unflip = [&] {
                 if (wasOn.at(AnimTimer::Unflip) && ui.timers.at(AnimTimer::Unflip)) {
-                    tmrDesviiraTimer();
+                    UnflipTick(core);
                 }
             };
             if (unflipFirst) {
                 unflip();
             }
             if (wasOn.at(AnimTimer::Flip) && ui.timers.at(AnimTimer::Flip)) {
-                animTimerTimer();
+                FlipTick(core);
             }
             if (!unflipFirst) {
                 unflip();
             }
             if (wasOn.at(AnimTimer::Vanish) && ui.timers.at(AnimTimer::Vanish)) {
-                tmrAcertouTimer();
+                VanishTick(core);
             }
         }
     }
@@ -81,14 +81,14 @@ class TurnTest : public CoreTest {
 };
 
 // Everything a click could change.
-auto Snapshot(const fake::FakePresentation& ui) {
+auto Snapshot(const Core& core, const fake::FakePresentation& ui) {
     std::vector<int> present;
-    for (const auto& column : Board) {
+    for (const auto& column : core.Board) {
         for (const TCoin& cell : column) {
             present.push_back(cell.present);
         }
     }
-    return std::make_tuple(present, game, animation, ui.timers);
+    return std::make_tuple(present, core.game, core.animation, ui.timers);
 }
 
 TEST_F(TurnTest, RefusedClicksChangeNothing) {
@@ -133,10 +133,10 @@ TEST_F(TurnTest, RefusedClicksChangeNothing) {
         SCOPED_TRACE(c.what);
         SetUp();
         c.before(*this);
-        const auto before = Snapshot(ui);
+        const auto before = Snapshot(core, ui);
         ui.log.clear();
-        imgTabuleiroMouseDown(c.x, c.y);
-        EXPECT_EQ(Snapshot(ui), before);
+        PressBoard(core, c.x, c.y);
+        EXPECT_EQ(Snapshot(core, ui), before);
         EXPECT_TRUE(ui.log.empty());
     }
 }
@@ -147,16 +147,16 @@ TEST_F(TurnTest, TwoClicksWithinOnePeriodTurnOnlyTheLast) {
     Tick(3);
     EXPECT_EQ(ui.log, (Log{"flip on", "flip on", "anim0@70,0", "anim1@70,0", "anim2@70,0",
                            "sound vira.wav", "flip off", "tema105@70,0"}));
-    EXPECT_EQ(game.turnedCount, 1);
-    EXPECT_EQ(game.firstCoin, &Board[2][0]);
-    EXPECT_EQ(std::tie(game.firstX, game.firstY), std::make_tuple(70, 0));
+    EXPECT_EQ(core.game.turnedCount, 1);
+    EXPECT_EQ(core.game.firstCoin, &core.Board[2][0]);
+    EXPECT_EQ(std::tie(core.game.firstX, core.game.firstY), std::make_tuple(70, 0));
 }
 
 TEST_F(TurnTest, UnequalPairStaysUpUntilTheNextFlipTurnsItBack) {
     Turn(0, 0); // 1
     Turn(1, 0); // 8
-    EXPECT_EQ(game.mismatchPending, 1);
-    EXPECT_EQ(game.turnedCount, 0);
+    EXPECT_EQ(core.game.mismatchPending, 1);
+    EXPECT_EQ(core.game.turnedCount, 0);
     EXPECT_EQ(ui.log.back(), "tema108@35,0");
     ui.log.clear();
     Tick(1000);
@@ -187,10 +187,10 @@ TEST_F(TurnTest, UnequalPairStaysUpUntilTheNextFlipTurnsItBack) {
                           "ficha@35,0",
                           "ficha@0,0",
                       }));
-    EXPECT_EQ(game.mismatchPending, 0);
-    EXPECT_EQ(game.firstCoin, &Board[2][0]);
-    EXPECT_EQ(Board[0][0].present, 1);
-    EXPECT_EQ(Board[1][0].present, 1);
+    EXPECT_EQ(core.game.mismatchPending, 0);
+    EXPECT_EQ(core.game.firstCoin, &core.Board[2][0]);
+    EXPECT_EQ(core.Board[0][0].present, 1);
+    EXPECT_EQ(core.Board[1][0].present, 1);
 
     // The pair's first coin can be turned again.
     ui.log.clear();
@@ -209,7 +209,7 @@ TEST_F(TurnTest, SecondCoinOfAnUnequalPairClickedAgainEndsFaceUpAsTheFirstCoin) 
         Tick(10);
         EXPECT_EQ(Shown(35, 0), "tema108");
         EXPECT_EQ(Shown(0, 0), "ficha");
-        EXPECT_EQ(game, (GameState{1, &Board[1][0], 35, 0, 15, 0, 0.5}));
+        EXPECT_EQ(core.game, (GameState{1, &core.Board[1][0], 35, 0, 15, 0, 0.5}));
         EXPECT_FALSE(ui.timers.at(AnimTimer::Unflip));
 
         // The face shown is the one the next coin is judged against, and a
@@ -218,9 +218,9 @@ TEST_F(TurnTest, SecondCoinOfAnUnequalPairClickedAgainEndsFaceUpAsTheFirstCoin) 
         Click(1, 0);
         EXPECT_TRUE(ui.log.empty());
         Turn(4, 3); // 8 as well
-        EXPECT_EQ(Board[1][0].present, 0);
-        EXPECT_EQ(Board[4][3].present, 0);
-        EXPECT_EQ(game.pairsLeft, 14);
+        EXPECT_EQ(core.Board[1][0].present, 0);
+        EXPECT_EQ(core.Board[4][3].present, 0);
+        EXPECT_EQ(core.game.pairsLeft, 14);
     }
 }
 
@@ -230,10 +230,10 @@ TEST_F(TurnTest, EqualPairVanishesInFiveFrames) {
     Turn(3, 1); // 1 as well
     EXPECT_EQ(ui.log, (Log{"flip on", "anim0@105,35", "anim1@105,35", "anim2@105,35",
                            "sound vira.wav", "flip off", "tema101@105,35", "vanish on"}));
-    EXPECT_EQ(Board[0][0].present, 0);
-    EXPECT_EQ(Board[3][1].present, 0);
-    EXPECT_EQ(game.pairsLeft, 14);
-    EXPECT_EQ(game.turnedCount, 0);
+    EXPECT_EQ(core.Board[0][0].present, 0);
+    EXPECT_EQ(core.Board[3][1].present, 0);
+    EXPECT_EQ(core.game.pairsLeft, 14);
+    EXPECT_EQ(core.game.turnedCount, 0);
 
     ui.log.clear();
     Tick(20);
@@ -244,7 +244,7 @@ TEST_F(TurnTest, EqualPairVanishesInFiveFrames) {
     }
     expected.push_back("vanish off");
     EXPECT_EQ(ui.log, expected);
-    EXPECT_EQ(animation.vanishStep, 0);
+    EXPECT_EQ(core.animation.vanishStep, 0);
 }
 
 TEST_F(TurnTest, ThemeChosenAtEachFaceAndJudgementByPictureNumber) {
@@ -265,7 +265,7 @@ TEST_F(TurnTest, ThemeChosenAtEachFaceAndJudgementByPictureNumber) {
         ui.defaultTheme = c.secondDefault;
         Turn(3, 1);
         EXPECT_EQ(Count(c.secondFace), 1);
-        EXPECT_EQ(game.pairsLeft, 14);
+        EXPECT_EQ(core.game.pairsLeft, 14);
     }
 }
 
@@ -312,7 +312,7 @@ TEST_F(TurnTest, WinningShowsTheTimeThenDealsAgain) {
         std::array<std::vector<std::pair<int, int>>, 15> cells;
         for (int row = 0; row < 5; ++row) {
             for (int column = 0; column < 6; ++column) {
-                cells[Board[column][row].pictureNo].emplace_back(column, row);
+                cells[core.Board[column][row].pictureNo].emplace_back(column, row);
             }
         }
         for (int p = 0; p < 15; ++p) {
@@ -344,10 +344,10 @@ TEST_F(TurnTest, WinningShowsTheTimeThenDealsAgain) {
             }
         }
         EXPECT_EQ(Log(at + 1, ui.log.end()), newDeal);
-        EXPECT_EQ(game.pairsLeft, 15);
-        EXPECT_EQ(game.turnedCount, 0);
-        EXPECT_EQ(game.startTime, c.end);
-        for (const auto& column : Board) {
+        EXPECT_EQ(core.game.pairsLeft, 15);
+        EXPECT_EQ(core.game.turnedCount, 0);
+        EXPECT_EQ(core.game.startTime, c.end);
+        for (const auto& column : core.Board) {
             for (const TCoin& cell : column) {
                 EXPECT_EQ(cell.present, 1);
             }
@@ -366,9 +366,9 @@ TEST_F(TurnTest, NewGameStopsAVanishButLetsFlipsFinish) {
     Turn(4, 2); // 9 and 9
     Tick(2);
     ui.log.clear();
-    NewGame();
+    NewGame(core);
     EXPECT_EQ(ui.log.front(), "vanish off");
-    EXPECT_EQ(animation.vanishStep, 0);
+    EXPECT_EQ(core.animation.vanishStep, 0);
     ui.log.clear();
     Tick(10);
     EXPECT_TRUE(ui.log.empty()) << "nothing is painted over the new deal";
@@ -377,20 +377,20 @@ TEST_F(TurnTest, NewGameStopsAVanishButLetsFlipsFinish) {
     Turn(0, 0);
     Click(1, 0);
     Tick(1);
-    NewGame();
+    NewGame(core);
     ui.log.clear();
     Tick(2);
     EXPECT_EQ(ui.log,
               (Log{"anim1@35,0", "anim2@35,0", "sound vira.wav", "flip off", "tema108@35,0"}));
-    EXPECT_EQ(game.turnedCount, 1);
-    EXPECT_EQ(game.firstCoin, &Board[1][0]);
-    EXPECT_EQ(std::tie(game.firstX, game.firstY), std::make_tuple(35, 0));
+    EXPECT_EQ(core.game.turnedCount, 1);
+    EXPECT_EQ(core.game.firstCoin, &core.Board[1][0]);
+    EXPECT_EQ(std::tie(core.game.firstX, core.game.firstY), std::make_tuple(35, 0));
 
     // An un-flip under way still ends by drawing backs.
     Turn(2, 0); // 5: unequal with (1, 0)
     Click(3, 0);
     Tick(2);
-    NewGame();
+    NewGame(core);
     ui.log.clear();
     Tick(2);
     EXPECT_EQ(ui.log, (Log{"anim2@105,0", "sound vira.wav", "flip off", "tema106@105,0",

@@ -2,8 +2,6 @@
 // activation handlers, the "Always on top" option and the banner.
 #include "tests/ui/windows_fixture.h"
 
-#include "core/board.h"
-#include "core/core.h"
 #include "settings/settings.h"
 
 #include <QTest>
@@ -216,10 +214,10 @@ TEST_F(MainWindow, FirstActivationLoadsTheStoreDealsAndNeverRunsAgain) {
     EXPECT_FALSE(f.chkSound->Checked());
     EXPECT_FALSE(frmTemas->rdDefault->Checked());
     EXPECT_TRUE(frmTemas->rdColors->Checked());
-    EXPECT_EQ(game.pairsLeft, 15);
+    EXPECT_EQ(f.core.game.pairsLeft, 15);
     for (int c = 0; c < 6; ++c) {
         for (int r = 0; r < 5; ++r) {
-            EXPECT_EQ(Board[c][r].present, 1);
+            EXPECT_EQ(f.core.Board[c][r].present, 1);
         }
     }
 

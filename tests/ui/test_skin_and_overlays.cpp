@@ -165,7 +165,7 @@ TEST_F(SkinAndOverlays, ThemeButtonDealsOnceAfterTheDialogCloses) {
     TfrmMain& f = *main_;
     f.FormActivate();
     CountingPresentation counting(f.BoardPresentation());
-    SetPresentation(&counting);
+    f.core.presentation = &counting;
 
     const std::function<void()> closers[] = {
         [] { frmTemas->Panel1Click(); }, [] { Window("Themes")->close(); }, // the close box
@@ -186,7 +186,7 @@ TEST_F(SkinAndOverlays, ThemeButtonDealsOnceAfterTheDialogCloses) {
         EXPECT_EQ(counting.repaints, 30); // one board of 30 coin backs
     }
     EXPECT_TRUE(frmTemas->rdDefault->Checked());
-    SetPresentation(&f.BoardPresentation());
+    f.core.presentation = &f.BoardPresentation();
 }
 
 } // namespace

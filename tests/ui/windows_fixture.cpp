@@ -1,6 +1,5 @@
 #include "tests/ui/windows_fixture.h"
 
-#include "core/core.h"
 #include "platform/settings_store.h"
 #include "settings/settings.h"
 
@@ -10,7 +9,6 @@
 namespace duplora::uitest {
 
 void WindowsTest::SetUp() {
-    ResetCore();
     // The values the two windows start with.
     Store({{kAppLeft, 232},
            {kAppTop, 128},
@@ -29,7 +27,6 @@ void WindowsTest::SetUp() {
 void WindowsTest::TearDown() {
     themes_.reset();
     main_.reset();
-    ResetCore();
 }
 
 void WindowsTest::Store(const std::vector<std::pair<std::string, int>>& values) {

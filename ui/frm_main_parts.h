@@ -1,0 +1,47 @@
+// What the files of the main window share: the presentation through which its
+// core draws, and the live settings that are copied to and from the store.
+#pragma once
+
+#include "core/presentation.h"
+#include "settings/settings.h"
+#include "ui/frm_main.h"
+#include "ui/frm_temas.h"
+
+#include <memory>
+#include <string>
+
+namespace duplora {
+
+// The core draws onto the board picture, switches the animation timers, reads
+// the two options and reaches the desktop through the main window.
+std::unique_ptr<Presentation> MakeBoardPresentation(TfrmMain& form);
+
+// The live settings: the main window's position, its three option boxes and
+// the two radio buttons of the themes dialog.
+class FormSettings final : public SettingsTarget {
+  public:
+    explicit FormSettings(TfrmMain& form) : form_(form) {}
+
+    std::int32_t WindowLeft() override { return form_.Left(); }
+    std::int32_t WindowTop() override { return form_.Top(); }
+    void SetWindowLeft(std::int32_t left) override { form_.SetLeft(left); }
+    void SetWindowTop(std::int32_t top) override { form_.SetTop(top); }
+    bool AlwaysOnTop() override { return form_.chkAlways->Checked(); }
+    void SetAlwaysOnTop(bool on) override { form_.chkAlways->SetChecked(on); }
+    bool IconOnTray() override { return form_.chkTrayIcon->Checked(); }
+    void SetIconOnTray(bool on) override { form_.chkTrayIcon->SetChecked(on); }
+    void SetTrayIconOn(bool on) override { form_.trayIconOn = on; }
+    bool Sound() override { return form_.chkSound->Checked(); }
+    void SetSound(bool on) override { form_.chkSound->SetChecked(on); }
+    bool ThemeDefault() override { return frmTemas->rdDefault->Checked(); }
+    void SetThemeDefault(bool on) override { frmTemas->rdDefault->SetChecked(on); }
+    bool ThemeColors() override { return frmTemas->rdColors->Checked(); }
+    void SetThemeColors(bool on) override { frmTemas->rdColors->SetChecked(on); }
+    void ShowMessage(const std::string& text) override { duplora::ShowMessage(text); }
+    void Terminate() override { TApplication::Instance().Terminate(); }
+
+  private:
+    TfrmMain& form_;
+};
+
+} // namespace duplora
