@@ -47,6 +47,7 @@ void NewGame() {
         .pairsLeft = kPictures,
         .mismatchPending = 0,
         .startTime = CurrentPresentation()->TimeOfDay(),
+        .startSeconds = CurrentPresentation()->CalendarSeconds(),
     };
     ShuffleBoard();
 }

@@ -4,6 +4,9 @@
 #include "core/core.h"
 #include "core/timetext.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace duplora {
 
 AnimationState animation;
@@ -99,6 +102,11 @@ void animTimerTimer() {
             if (e < 0.0) {
                 e += 1.0; // the game ran past midnight
             }
+            // The time of day gives the time played within a day; the calendar
+            // clock adds the whole days of a game left open that long.
+            const double calendarDays =
+                static_cast<double>(p->CalendarSeconds() - game.startSeconds) / 86400.0;
+            e += std::max(0.0, std::round(calendarDays - e));
             const std::string text = "Congratulations ! You won !\nYour time: " + ElapsedText(e);
             p->ShowMessage(text);
             NewGame();
@@ -134,7 +142,7 @@ void StopVanish() {
 }
 
 std::string ElapsedText(double e) {
-    return FormatTimeOfDay(e, CurrentPresentation()->LongTimeFormat());
+    return FormatDuration(e, CurrentPresentation()->LongTimeFormat());
 }
 
 } // namespace duplora

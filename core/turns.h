@@ -35,8 +35,8 @@ void tmrAcertouTimer();  // vanish: an equal pair leaves the board
 // it has drawn stay.
 void StopVanish();
 
-// The text of an elapsed time e (a day fraction, 0 <= e < 1) in the user's
-// long time format.
+// The text of an elapsed time e (a day fraction, 0 <= e) as a duration in the
+// user's time format.
 std::string ElapsedText(double e);
 
 } // namespace duplora
