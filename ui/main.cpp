@@ -1,12 +1,14 @@
 // The program's entry: the application titled "Duplora", the main window made
 // first (it becomes the application's main window), the themes dialog second,
 // hidden, then the event loop. Whatever escapes is shown in the exception box;
-// the exit status is always 0.
+// the exit status is always 0. A start while the game already runs in the
+// session only brings that game forward.
 //
 // The platform's own options (-platform, -display and the like) are taken by
 // the application object. Of its own the program knows only --help and
 // --version, which print their text and end at once, needing no display.
 #include "platform/forms.h"
+#include "platform/instance.h"
 #include "platform/settings_store.h"
 #include "ui/frm_main.h"
 #include "ui/frm_temas.h"
@@ -88,6 +90,16 @@ int main(int argc, char** argv) {
         break;
     }
     TApplication application(argc, argv);
+    // One game per session: a later start brings the running one forward (shown,
+    // restored, raised, with any dialog that blocks it on top) and ends here,
+    // before anything is read or stored.
+    if (!ClaimSession([] {
+            if (frmMain) {
+                frmMain->Show();
+            }
+        })) {
+        return 0;
+    }
     try {
         application.SetTitle("Duplora");
 
