@@ -60,7 +60,11 @@ int TrayIcons(Desktop& desk) {
     return n;
 }
 
-enum class Away { InTheTray, Minimised };
+enum class Away {
+    InTheTray,    // "&Minimize" with the icon on: hidden behind the icon
+    Minimised,    // "&Minimize" with the icon option off: minimised
+    ByTheDesktop, // minimised by the window manager, as a task bar asks
+};
 
 struct Case {
     const char* name;
@@ -73,19 +77,32 @@ void PrintTo(const Case& c, std::ostream* os) {
 class OneCopy : public GameTest, public testing::WithParamInterface<Case> {};
 
 TEST_P(OneCopy, ASecondStartBringsTheGameBackAndEndsStoringNothing) {
+    const Away away = GetParam().away;
+    if (away == Away::ByTheDesktop && UnderWine()) {
+        GTEST_SKIP() << "the window has no minimise box yet: Wine does not minimise it";
+    }
     ASSERT_TRUE(desk_.WaitUntil([&] { return TrayIcons(desk_) == 1; }, 30s))
         << "no icon in the notification area";
+    int icons = 1;
+    if (away == Away::Minimised) {
+        ASSERT_TRUE(game_.OpenConfig());
+        ASSERT_TRUE(game_.Toggle(kTrayBox));
+        ASSERT_TRUE(game_.CloseConfig());
+        ASSERT_TRUE(desk_.WaitUntil([&] { return TrayIcons(desk_) == 0; }, 30s));
+        icons = 0;
+    }
     ASSERT_TRUE(game_.Turn(2, 3));
     const Image board = game_.Grab(kBoard);
     const Rect where = game_.MainRect();
     const Window main = game_.MainId();
     const std::string stored = game_.StoreText();
 
-    if (GetParam().away == Away::InTheTray) {
+    if (away != Away::ByTheDesktop) {
         game_.Click(kPlainX, kPlainY, 3);
         ASSERT_TRUE(game_.WaitPopupMenu(30s));
-        desk_.KeyTap(XK_m); // "&Minimize" hides the window behind its icon
-        ASSERT_TRUE(desk_.WaitUntil([&] { return !game_.Main()->viewable; }, 30s));
+        desk_.KeyTap(XK_m); // "&Minimize"
+        ASSERT_TRUE(desk_.WaitUntil(
+            [&] { return !game_.Main()->viewable || Minimised(desk_, main); }, 30s));
     } else {
         // What a task bar's minimise asks of the window manager.
         Display* dpy = desk_.display();
@@ -113,7 +130,7 @@ TEST_P(OneCopy, ASecondStartBringsTheGameBackAndEndsStoringNothing) {
     EXPECT_EQ(game_.MainRect(), where);
     EXPECT_TRUE(desk_.Running(game_.pid()));
     EXPECT_EQ(MainWindows(desk_), 1) << desk_.DescribeWindows();
-    EXPECT_EQ(TrayIcons(desk_), 1) << desk_.DescribeWindows();
+    EXPECT_EQ(TrayIcons(desk_), icons) << desk_.DescribeWindows();
     // The game in progress goes on: the face is still up.
     EXPECT_TRUE(desk_.WaitUntil([&] { return game_.Grab(kBoard) == board; }, 30s));
     EXPECT_EQ(game_.StoreText(), stored);
@@ -121,7 +138,8 @@ TEST_P(OneCopy, ASecondStartBringsTheGameBackAndEndsStoringNothing) {
 
 INSTANTIATE_TEST_SUITE_P(, OneCopy,
                          testing::Values(Case{"tray", Away::InTheTray},
-                                         Case{"minimised", Away::Minimised}),
+                                         Case{"minimised", Away::Minimised},
+                                         Case{"desktop", Away::ByTheDesktop}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
