@@ -22,12 +22,12 @@ class TrayReturn : public GameTest {
     // Runs the stand-in for Explorer's restart (built beside the Windows program)
     // with one step, and waits for it to end.
     testing::AssertionResult Shell(const std::string& step) {
-        const auto helper = std::filesystem::path(ProgramPath()).parent_path() / "tests" /
+        const auto standIn = std::filesystem::path(ProgramPath()).parent_path() / "tests" /
                             "win32" / "duplora_shell_restart.exe";
-        if (!std::filesystem::exists(helper)) {
-            return testing::AssertionFailure() << helper << " is missing: build the Windows tests";
+        if (!std::filesystem::exists(standIn)) {
+            return testing::AssertionFailure() << standIn << " is missing: build the Windows tests";
         }
-        const pid_t pid = game_.StartBeside({helper.string(), step}, "shell-" + step);
+        const pid_t pid = game_.StartBeside({standIn.string(), step}, "shell-" + step);
         const auto status = desk_.WaitExit(pid, 90s);
         if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
             return testing::AssertionFailure()
