@@ -36,7 +36,8 @@ set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 include(CPack)
 
 # The installer (NSIS): the program of this build, its sound and the read-me,
-# a Start-menu shortcut and an uninstaller.
+# a Start-menu shortcut and an uninstaller; for the current user unless started
+# with /ALLUSERS.
 find_program(MAKENSIS makensis)
 if(MAKENSIS)
   if(DUPLORA_BITS EQUAL 64)
@@ -55,6 +56,7 @@ if(MAKENSIS)
       -DREADME=${windows_dir}/readme.txt
       -DICON=${PROJECT_SOURCE_DIR}/assets/duplora.ico
       -DOUTFILE=${DUPLORA_INSTALLER}
+      -DHOMEPAGE=${DUPLORA_HOME_PAGE}
       -DTARGET=${nsis_target}
       "-DPROGRAMFILES=${nsis_programfiles}"
       ${PROJECT_SOURCE_DIR}/cmake/duplora.nsi
@@ -67,7 +69,7 @@ if(MAKENSIS)
   if(CMAKE_CROSSCOMPILING_EMULATOR)
     add_test(NAME win.installer
       COMMAND sh ${PROJECT_SOURCE_DIR}/tools/check-installer.sh ${DUPLORA_INSTALLER}
-        ${CMAKE_CROSSCOMPILING_EMULATOR})
+        ${CMAKE_CROSSCOMPILING_EMULATOR} ${PROJECT_VERSION} ${DUPLORA_HOME_PAGE})
     set_tests_properties(win.installer PROPERTIES LABELS windows TIMEOUT 300)
   endif()
 endif()

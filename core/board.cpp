@@ -40,6 +40,7 @@ void NewGame(Core& core) {
         .pairsLeft = kPictures,
         .mismatchPending = 0,
         .startTime = core.presentation->TimeOfDay(),
+        .startSeconds = core.presentation->CalendarSeconds(),
     };
     ShuffleBoard(core);
 }

@@ -24,6 +24,8 @@ struct GameState {
     std::int32_t pairsLeft;       // pairs still on the board
     std::uint8_t mismatchPending; // an unequal pair is up and waits to turn back
     double startTime;             // time of day (day fraction) of the deal
+    std::int64_t startSeconds;    // calendar seconds of the deal: the whole days
+                                  //   a game lasts, which the time of day cannot tell
 
     friend bool operator==(const GameState&, const GameState&) = default;
 };

@@ -8,43 +8,30 @@ namespace duplora {
 
 namespace {
 
-constexpr std::int64_t kMsPerDay = 86'400'000;
+constexpr double kMsPerDay = 86'400'000.0;
 
-std::string TwoDigits(std::int64_t n) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%02d", static_cast<int>(n));
+std::string Digits(std::int64_t n, int width) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%0*lld", width, static_cast<long long>(n));
     return buffer;
 }
 
 } // namespace
 
-std::string FormatTimeOfDay(double dayFraction, const TimeFormat& format) {
+std::string FormatDuration(double days, const TimeFormat& format) {
     // To the nearest millisecond first (83.4 s must not become 83.399...), then
-    // the milliseconds are dropped. A value that rounds up to a whole day is
-    // midnight again.
-    std::int64_t ms = std::llround(dayFraction * static_cast<double>(kMsPerDay)) % kMsPerDay;
+    // the milliseconds are dropped. A negative duration cannot come from the
+    // clock; it is written as no time at all.
+    std::int64_t ms = std::llround(days * kMsPerDay);
     if (ms < 0) {
-        ms += kMsPerDay;
+        ms = 0;
     }
     const std::int64_t totalSeconds = ms / 1000;
-    const std::int64_t hours24 = totalSeconds / 3600;
+    const std::int64_t hours = totalSeconds / 3600;
     const std::int64_t minutes = totalSeconds / 60 % 60;
     const std::int64_t seconds = totalSeconds % 60;
-
-    std::int64_t hours = hours24;
-    if (format.twelveHour) {
-        hours = hours24 % 12 == 0 ? 12 : hours24 % 12;
-    }
-    std::string text = format.leadingZeroHours ? TwoDigits(hours) : std::to_string(hours);
-    text += format.separator + TwoDigits(minutes) + format.separator + TwoDigits(seconds);
-
-    if (format.twelveHour) {
-        const std::string& designator = hours24 < 12 ? format.amDesignator : format.pmDesignator;
-        if (!designator.empty()) {
-            text = format.designatorFirst ? designator + " " + text : text + " " + designator;
-        }
-    }
-    return text;
+    return Digits(hours, format.leadingZeroHours ? 2 : 1) + format.separator +
+           Digits(minutes, 2) + format.separator + Digits(seconds, 2);
 }
 
 } // namespace duplora

@@ -1,4 +1,4 @@
-// Writing a time of day in the user's long time format.
+// Writing the time a game took as a duration in the user's time format.
 #pragma once
 
 #include "core/presentation.h"
@@ -7,9 +7,11 @@
 
 namespace duplora {
 
-// dayFraction is a time of day as a fraction of a day (0 <= dayFraction < 1);
-// milliseconds are dropped. Examples with a 24-hour clock and no leading zero:
-// 83.4 s -> "0:01:23"; with a 12-hour clock, 13:05:00 -> "1:05:00 PM".
-std::string FormatTimeOfDay(double dayFraction, const TimeFormat& format);
+// days is a duration as a fraction of a day (0 <= days; past one day the hours
+// go on counting); milliseconds are dropped. The hours count from 0 and are
+// never written on a 12-hour clock: the format gives only the separator and
+// whether the hours have a leading zero. 83.4 s -> "0:01:23" or "00:01:23";
+// 25 h 3 min -> "25:03:00".
+std::string FormatDuration(double days, const TimeFormat& format);
 
 } // namespace duplora

@@ -4,6 +4,9 @@
 #include "core/core.h"
 #include "core/timetext.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace duplora {
 
 namespace {
@@ -102,6 +105,11 @@ void FlipTick(Core& core) {
             if (e < 0.0) {
                 e += 1.0; // the game ran past midnight
             }
+            // The time of day gives the time played within a day; the calendar
+            // clock adds the whole days of a game left open that long.
+            const double calendarDays =
+                static_cast<double>(p.CalendarSeconds() - game.startSeconds) / 86400.0;
+            e += std::max(0.0, std::round(calendarDays - e));
             const std::string text =
                 "Congratulations ! You won !\nYour time: " + ElapsedText(core, e);
             p.ShowMessage(text);
@@ -141,7 +149,7 @@ void StopVanish(Core& core) {
 }
 
 std::string ElapsedText(Core& core, double e) {
-    return FormatTimeOfDay(e, core.presentation->LongTimeFormat());
+    return FormatDuration(e, core.presentation->LongTimeFormat());
 }
 
 } // namespace duplora

@@ -36,8 +36,8 @@ void VanishTick(Core& core); // an equal pair leaves the board
 // it has drawn stay.
 void StopVanish(Core& core);
 
-// The text of an elapsed time e (a day fraction, 0 <= e < 1) in the user's
-// long time format.
+// The text of an elapsed time e (a day fraction, 0 <= e) as a duration in the
+// user's time format.
 std::string ElapsedText(Core& core, double e);
 
 } // namespace duplora

@@ -9,7 +9,7 @@ set_target_properties(duplora_platform PROPERTIES AUTOMOC ON)
 target_include_directories(duplora_platform PRIVATE ${DUPLORA_BACKEND_DIR})
 target_link_libraries(duplora_platform
   PUBLIC duplora_core duplora_settings
-  PRIVATE Qt6::Widgets JPEG::JPEG PkgConfig::CANBERRA X11::xcb)
+  PRIVATE Qt6::Widgets Qt6::Network JPEG::JPEG PkgConfig::CANBERRA X11::xcb)
 target_compile_definitions(duplora_platform PRIVATE
   DUPLORA_DATADIR="${DUPLORA_DATADIR}"
   DUPLORA_DATADIR_FROM_BINDIR="${DUPLORA_DATADIR_FROM_BINDIR}"

@@ -1,12 +1,15 @@
 // The program's entry: the application titled "Duplora", the main window made
 // first (it becomes the application's main window), the themes dialog second,
 // hidden, then the event loop. Whatever escapes is shown in the exception box;
-// the exit status is always 0.
+// the exit status is always 0. A start while the game already runs in the
+// session only brings that game forward.
 //
-// The platform's own options (-platform, -display and the like) are taken by
-// the application object. Of its own the program knows only --help and
-// --version, which print their text and end at once, needing no display.
+// The platform's own options (on Linux -platform, -display and the like) are
+// taken by the application object. Of its own the program knows only --help
+// and --version, which print their text and end at once, needing no display.
+#include "platform/command_line.h"
 #include "platform/forms.h"
+#include "platform/instance.h"
 #include "platform/settings_store.h"
 #include "ui/frm_main.h"
 #include "ui/frm_temas.h"
@@ -64,20 +67,23 @@ void PrintHelp(const char* program) {
                 "\n"
                 "Options:\n"
                 "  -h, --help          show this text and end\n"
-                "  -v, --version       show the version and the settings file, and end\n"
-                "  -platform NAME      the display platform to use (xcb, offscreen, ...)\n"
-                "  -display NAME       the X display to use instead of $DISPLAY\n"
-                "Every other option of the Qt toolkit is taken as well.\n"
+                "  -v, --version       show the version and where the settings are, and end\n"
+                "%s"
                 "\n"
                 "Settings: %s\n",
-                program, DUPLORA_VERSION, SettingsLocation().c_str());
+                program, DUPLORA_VERSION, duplora::PlatformOptionsHelp().c_str(),
+                SettingsLocation().c_str());
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace duplora;
-    switch (Asked(argc, argv)) {
+    const Request request = Asked(argc, argv);
+    if (request != Request::Play) {
+        UseStartingConsole();
+    }
+    switch (request) {
     case Request::Help:
         PrintHelp(argc > 0 && argv[0] ? argv[0] : "duplora");
         return 0;
@@ -88,6 +94,16 @@ int main(int argc, char** argv) {
         break;
     }
     TApplication application(argc, argv);
+    // One game per session: a later start brings the running one forward (shown,
+    // restored, raised, with any dialog that blocks it on top) and ends here,
+    // before anything is read or stored.
+    if (!ClaimSession([] {
+            if (frmMain) {
+                frmMain->Show();
+            }
+        })) {
+        return 0;
+    }
     try {
         application.SetTitle("Duplora");
 

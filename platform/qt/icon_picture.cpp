@@ -57,9 +57,27 @@ QImage DecodeIcon(const QByteArray& bytes) {
     const int width = static_cast<int>(Read32(dib + 4));
     const int height = static_cast<int>(Read32(dib + 8)) / 2;
     const int bits = Read16(dib + 14);
-    if (width <= 0 || height <= 0 || width > 256 || height > 256 || bits > 24 ||
-        Read32(dib + 16) != 0) {
-        return {}; // 32-bit images carry their own transparency: not handled here
+    if (width <= 0 || height <= 0 || width > 256 || height > 256 || Read32(dib + 16) != 0) {
+        return {};
+    }
+    if (bits == 32) {
+        // Blue, green, red and alpha, bottom row first; the mask adds nothing.
+        const std::size_t row = static_cast<std::size_t>(width) * 4;
+        if (40 + row * height > length) {
+            return {};
+        }
+        QImage image(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y) {
+            const uchar* p = dib + 40 + row * (height - 1 - y);
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < width; ++x, p += 4) {
+                line[x] = qRgba(p[2], p[1], p[0], p[3]);
+            }
+        }
+        return image;
+    }
+    if (bits > 24) {
+        return {};
     }
     std::uint32_t colours = Read32(dib + 32);
     if (colours == 0 && bits <= 8) {

@@ -96,10 +96,35 @@ void DecodeJpegPicture(TBitmap::Impl& out, const std::uint8_t* data, std::size_t
     }
 }
 
-// An icon resource drawn on the window colour at its own size.
+// The first image of an icon resource at the system's icon size: the icon
+// group lists its images, the first entry names the one to take. Later entries
+// (other sizes and depths, for the shell) never change what a picture shows.
+HICON FirstIconImage(const std::string& assetName) {
+    HMODULE module = win32::Instance();
+    HRSRC group = FindResourceA(module, ResourceName(assetName).c_str(), RT_GROUP_ICON);
+    HGLOBAL groupData = group ? LoadResource(module, group) : nullptr;
+    const auto* dir = groupData ? static_cast<const BYTE*>(LockResource(groupData)) : nullptr;
+    // The group: reserved, type, count, then 14-byte entries ending in the image's number.
+    if (!dir || SizeofResource(module, group) < 6 + 14 || (dir[4] | (dir[5] << 8)) == 0) {
+        return nullptr;
+    }
+    const BYTE* entry = dir + 6;
+    const WORD id = static_cast<WORD>(entry[12] | (entry[13] << 8));
+    HRSRC image = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(3)); // RT_ICON
+    HGLOBAL imageData = image ? LoadResource(module, image) : nullptr;
+    auto* bits = imageData ? static_cast<BYTE*>(LockResource(imageData)) : nullptr;
+    if (!bits) {
+        return nullptr;
+    }
+    return CreateIconFromResourceEx(bits, SizeofResource(module, image), TRUE, 0x00030000,
+                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                                    LR_DEFAULTCOLOR);
+}
+
+// The first image of an icon resource drawn on the window colour at the system's
+// icon size.
 void DecodeIcon(TBitmap::Impl& out, const std::string& assetName) {
-    HICON icon = static_cast<HICON>(LoadImageA(win32::Instance(), ResourceName(assetName).c_str(),
-                                               IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    HICON icon = FirstIconImage(assetName);
     if (!icon) {
         throw std::runtime_error("Picture \"" + assetName + "\" not found");
     }

@@ -9,6 +9,7 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <string>
 
 namespace duplora {
 
@@ -47,10 +48,31 @@ std::string ResourceName(const std::string& assetName) {
 
 struct TTrayIcon::Impl {
     bool present = false;
+    bool wanted = false;    // added and not deleted since, whether or not it took
+    bool addFailed = false; // the last add found no notification area
     HICON icon = nullptr;
+    std::string tip;
 };
 
+namespace {
+TTrayIcon::Impl* gState = nullptr; // the state of the program's one icon
+} // namespace
+
 namespace win32 {
+
+UINT TaskbarCreatedMessage() {
+    static const UINT message = RegisterWindowMessageA("TaskbarCreated");
+    return message;
+}
+
+void TaskbarCreated() {
+    if (!gState || !gState->wanted) {
+        return;
+    }
+    TTrayIcon::Impl& d = *gState;
+    d.present = Notify(NIM_ADD, d.icon, d.tip.c_str());
+    d.addFailed = !d.present;
+}
 
 void TrayMessage(LPARAM message) {
     TTrayIcon* icon = gIcon;
@@ -64,6 +86,7 @@ void TrayMessage(LPARAM message) {
 
 TTrayIcon::TTrayIcon() : d_(std::make_unique<Impl>()) {
     gIcon = this;
+    gState = d_.get();
 }
 
 TTrayIcon::~TTrayIcon() {
@@ -75,16 +98,23 @@ TTrayIcon::~TTrayIcon() {
     }
     if (gIcon == this) {
         gIcon = nullptr;
+        gState = nullptr;
     }
 }
 
-// The shell keeps a notification area wherever the program runs.
+// A notification area is there when Explorer's task bar (or the shell that
+// stands in for it) runs and took the icon when it was last asked to.
 bool TTrayIcon::Available() {
-    return true;
+    if (!FindWindowA("Shell_TrayWnd", nullptr)) {
+        return false;
+    }
+    return !(gState && gState->addFailed);
 }
 
 bool TTrayIcon::Add() {
     const bool ok = Notify(NIM_ADD, nullptr, "");
+    d_->wanted = true;
+    d_->addFailed = !ok;
     if (ok) {
         d_->present = true;
     }
@@ -97,12 +127,15 @@ bool TTrayIcon::Modify(const std::string& iconAsset, const std::string& tip) {
                                                  IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                  GetSystemMetrics(SM_CYSMICON), 0));
     }
+    d_->tip = tip;
     return Notify(NIM_MODIFY, d_->icon, tip.c_str());
 }
 
 bool TTrayIcon::Delete() {
     const bool ok = Notify(NIM_DELETE, nullptr, "");
     d_->present = false;
+    d_->wanted = false;
+    d_->addFailed = false;
     return ok;
 }
 

@@ -63,6 +63,10 @@ void MenuCommand(WPARAM menu, LPARAM index);
 void TrayMessage(LPARAM message);
 // The window the icon reports to: the main window, else the utility window.
 HWND TrayWindow();
+// The message Explorer sends every top-level window when its task bar has been
+// made again; the icon, lost with the old task bar, is then added again.
+UINT TaskbarCreatedMessage();
+void TaskbarCreated();
 
 // Registers the window classes once.
 void RegisterClasses();

@@ -47,6 +47,9 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_GETMINMAXINFO:
             break;
         default: {
+            if (msg == TaskbarCreatedMessage()) {
+                TaskbarCreated(); // Explorer has started again: the icon is gone
+            }
             bool handled = false;
             const LRESULT r = ContainerMessage(f->parent, hwnd, msg, wp, lp, handled);
             if (handled) {

@@ -248,8 +248,8 @@ TEST_P(IconFiles, HoldTheirPicturesAtTheirDepths) {
     for (size_t i = 0; i < c.entries.size(); ++i) {
         const IconEntry e = c.entries[i];
         const size_t dir = 6 + 16 * i;
-        EXPECT_EQ(b.at(dir), e.size) << "entry " << i;
-        EXPECT_EQ(b.at(dir + 1), e.size) << "entry " << i;
+        EXPECT_EQ(b.at(dir), e.size % 256) << "entry " << i << ": 0 for 256";
+        EXPECT_EQ(b.at(dir + 1), e.size % 256) << "entry " << i;
         EXPECT_EQ(b.at(dir + 2), e.bits == 4 ? 16 : 0) << "entry " << i << ": colour count";
         EXPECT_EQ(u16(b, dir + 4), 1u) << "entry " << i << ": planes";
         EXPECT_EQ(u16(b, dir + 6), static_cast<uint32_t>(e.bits)) << "entry " << i;
@@ -257,6 +257,14 @@ TEST_P(IconFiles, HoldTheirPicturesAtTheirDepths) {
         const uint32_t offset = u32(b, dir + 12);
         ASSERT_LE(static_cast<size_t>(offset) + bytes, b.size()) << "entry " << i;
 
+        if (e.size == 256) {
+            // The large picture is a PNG file with alpha.
+            const QImage png =
+                QImage::fromData(b.data() + offset, static_cast<int>(bytes), "PNG");
+            EXPECT_EQ(png.size(), QSize(256, 256)) << "entry " << i;
+            EXPECT_TRUE(png.hasAlphaChannel()) << "entry " << i;
+            continue;
+        }
         // The image itself: header, palette, colour rows, then the 1-bit mask rows.
         EXPECT_EQ(u32(b, offset), 40u) << "entry " << i;
         EXPECT_EQ(s32(b, offset + 4), e.size) << "entry " << i;
@@ -272,9 +280,9 @@ TEST_P(IconFiles, HoldTheirPicturesAtTheirDepths) {
 
 INSTANTIATE_TEST_SUITE_P(
     Assets, IconFiles,
-    testing::Values(IcoCase{"tray.ico", {{20, 4}}},
+    testing::Values(IcoCase{"tray.ico", {{20, 4}, {16, 32}, {20, 32}, {24, 32}, {32, 32}}},
                     IcoCase{"duplora.ico",
-                            {{16, 4}, {32, 4}, {16, 8}, {32, 8}, {16, 24}, {32, 24}}}),
+                            {{16, 32}, {24, 32}, {32, 32}, {48, 32}, {64, 32}, {256, 32}}}),
     [](const auto& info) { return std::string(info.param.file).substr(0, 4); });
 
 // ---------------------------------------------------------------- sound

@@ -209,7 +209,7 @@ TEST_F(TurnTest, SecondCoinOfAnUnequalPairClickedAgainEndsFaceUpAsTheFirstCoin) 
         Tick(10);
         EXPECT_EQ(Shown(35, 0), "tema108");
         EXPECT_EQ(Shown(0, 0), "ficha");
-        EXPECT_EQ(core.game, (GameState{1, &core.Board[1][0], 35, 0, 15, 0, 0.5}));
+        EXPECT_EQ(core.game, (GameState{1, &core.Board[1][0], 35, 0, 15, 0, 0.5, 1}));
         EXPECT_FALSE(ui.timers.at(AnimTimer::Unflip));
 
         // The face shown is the one the next coin is judged against, and a
@@ -290,18 +290,26 @@ TEST_F(TurnTest, OneSoundPerCoinTurnedUp) {
 }
 
 TEST_F(TurnTest, WinningShowsTheTimeThenDealsAgain) {
-    TimeFormat twelve;
+    TimeFormat twelve; // h:mm:ss tt, as English Windows has it
     twelve.twelveHour = true;
-    twelve.leadingZeroHours = true;
+    TimeFormat twelveZero = twelve;
+    twelveZero.leadingZeroHours = true;
+    constexpr double kLateEvening = (23 * 3600 + 59 * 60) / 86400.0;
     struct Case {
-        double start, end;
+        double start, end;         // times of day
+        std::int64_t endSeconds;   // calendar seconds at the end (1 at the deal)
         TimeFormat format;
         const char* time;
     };
     const Case cases[] = {
-        {0.5, 0.5 + 83.4 / 86400, TimeFormat{}, "0:01:23"},
-        {(23 * 3600 + 59 * 60) / 86400.0, 90 / 86400.0, TimeFormat{}, "0:02:30"},
-        {(23 * 3600 + 59 * 60) / 86400.0, 90 / 86400.0, twelve, "12:02:30 AM"},
+        {0.5, 0.5 + 83.4 / 86400, 84, TimeFormat{}, "0:01:23"},
+        {0.5, 0.5 + 83.4 / 86400, 84, twelve, "0:01:23"},
+        {0.5, 0.5 + 83.4 / 86400, 85, twelveZero, "00:01:23"},
+        {kLateEvening, 90 / 86400.0, 91, TimeFormat{}, "0:02:30"},
+        {kLateEvening, 90 / 86400.0, 91, twelve, "0:02:30"},
+        // A game left open for more than a day: the hours go on counting.
+        {0.5, 0.5 + 3723 / 86400.0, 1 + 86'400 + 3723, twelve, "25:02:03"},
+        {kLateEvening, 90 / 86400.0, 2 * 86'400 + 91, TimeFormat{}, "48:02:30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
@@ -319,6 +327,7 @@ TEST_F(TurnTest, WinningShowsTheTimeThenDealsAgain) {
             Turn(cells[p][0].first, cells[p][0].second);
             if (p == 14) {
                 ui.timeOfDay = c.end;
+                ui.calendarSeconds = c.endSeconds;
             }
             Turn(cells[p][1].first, cells[p][1].second);
             if (p < 14) {

@@ -177,6 +177,20 @@ testing::AssertionResult Game::Start(const std::vector<std::string>& extraEnv) {
     return testing::AssertionSuccess();
 }
 
+pid_t Game::StartBeside(const std::vector<std::string>& argv, const std::string& logName) {
+    std::vector<std::string> command = {WineRun()};
+    command.insert(command.end(), argv.begin(), argv.end());
+    return desk_.Start(command, logName, {"DUPLORA_WINEPREFIX=" + WinePrefix()});
+}
+
+pid_t Game::StartAgain(const std::string& logName) {
+    if (UnderWine()) {
+        return desk_.Start({WineRun(), ProgramPath()}, logName,
+                           {"DUPLORA_WINEPREFIX=" + WinePrefix()});
+    }
+    return desk_.Start({ProgramPath()}, logName);
+}
+
 testing::AssertionResult Game::StartFailure(const std::string& what,
                                             std::chrono::steady_clock::time_point started) {
     const auto waited = std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - started);

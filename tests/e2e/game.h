@@ -85,6 +85,12 @@ class Game {
     // so far and every window on the desktop.
     testing::AssertionResult Start(const std::vector<std::string>& extraEnv = {});
     static constexpr Ms kStartTimeout{60000};
+    // Starts the program once more on this desktop (under Wine in the same
+    // prefix) and returns at once: the process of that later start.
+    pid_t StartAgain(const std::string& logName);
+    // Under Wine: starts another Windows program in the game's prefix and
+    // returns at once: its process.
+    pid_t StartBeside(const std::vector<std::string>& argv, const std::string& logName);
     pid_t pid() const { return pid_; }
     std::string Log() const { return desk_.ReadLog(logName_); }
 

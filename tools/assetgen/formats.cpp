@@ -57,8 +57,12 @@ void putPalette(Bytes& out, const std::vector<QRgb>& palette) {
     }
 }
 
-// Colour rows (bottom-up) and the transparency mask rows of one icon picture.
+// Colour rows (bottom-up) and the transparency mask rows of one icon picture; a
+// 256-pixel picture with alpha is stored as a PNG file instead.
 Bytes iconImage(const IconPicture& picture) {
+    if (picture.bits == 32 && picture.image.width() >= 256) {
+        return encodePng(picture.image);
+    }
     const QImage argb = straightAlpha(picture.image);
     const int w = argb.width();
     const int h = argb.height();
@@ -87,7 +91,14 @@ Bytes iconImage(const IconPicture& picture) {
         Bytes row(static_cast<size_t>(stride), 0);
         for (int x = 0; x < w; ++x) {
             const size_t at = static_cast<size_t>(y * w + x);
-            if (bits == 24) {
+            if (bits == 32) {
+                const QRgb c = argb.pixel(x, y);
+                const bool clear = qAlpha(c) == 0;
+                row[static_cast<size_t>(4 * x)] = clear ? 0 : static_cast<uint8_t>(qBlue(c));
+                row[static_cast<size_t>(4 * x + 1)] = clear ? 0 : static_cast<uint8_t>(qGreen(c));
+                row[static_cast<size_t>(4 * x + 2)] = clear ? 0 : static_cast<uint8_t>(qRed(c));
+                row[static_cast<size_t>(4 * x + 3)] = static_cast<uint8_t>(qAlpha(c));
+            } else if (bits == 24) {
                 const QRgb c = hidden[at] ? 0 : opaque.pixel(x, y);
                 row[static_cast<size_t>(3 * x)] = static_cast<uint8_t>(qBlue(c));
                 row[static_cast<size_t>(3 * x + 1)] = static_cast<uint8_t>(qGreen(c));

@@ -16,8 +16,10 @@ using Bytes = std::vector<uint8_t>;
 // Bottom-up 8-bit BMP with a BITMAPINFOHEADER and the image's palette (biClrUsed = its size).
 Bytes encodeBmp8(const IndexedImage& image);
 
-// One picture of an icon file: a square ARGB picture and the colour depth (4, 8 or 24 bits)
-// it is stored at. Pixels with alpha under one half are transparent.
+// One picture of an icon file: a square ARGB picture and the colour depth (4, 8, 24 or 32
+// bits) it is stored at. Up to 24 bits, pixels with alpha under one half are transparent;
+// 32 bits keep the alpha channel (and a mask of the pixels under one half for old readers),
+// and a 32-bit picture of 256 pixels is stored PNG-compressed.
 struct IconPicture {
     QImage image;
     int bits;

@@ -132,17 +132,28 @@ int main(int argc, char** argv) {
             out.cell(name.toStdString() + ".bmp", drawColorFace(i), faceColourName(i)));
     }
 
-    const std::vector<IconPicture> tray = {{drawIcon(20), 4}};
+    // The notification-area icon: first its 16-colour picture, the one the window holds,
+    // then one with alpha for each small-icon size (100 % to 200 %).
+    const std::vector<IconPicture> tray = {{drawIcon(20), 4},
+                                           {drawIcon(16), 32},
+                                           {drawIcon(20), 32},
+                                           {drawIcon(24), 32},
+                                           {drawIcon(32), 32}};
     const Bytes trayBytes = encodeIco(tray);
     out.write("tray.ico", trayBytes);
-    const std::vector<IconPicture> appIcon = {{drawIcon(16), 4},  {drawIcon(32), 4},
-                                              {drawIcon(16), 8},  {drawIcon(32), 8},
-                                              {drawIcon(16), 24}, {drawIcon(32), 24}};
+    // The program's icon, with alpha, for every size Windows shows it at; 256 as PNG.
+    std::vector<IconPicture> appIcon;
+    for (int size : {16, 24, 32, 48, 64, 256}) {
+        appIcon.push_back({drawIcon(size), 32});
+    }
     const Bytes appBytes = encodeIco(appIcon);
     out.write("duplora.ico", appBytes);
     sheet.icons = readIcons(trayBytes, QStringLiteral("tray"), tray);
     for (Labelled& l : readIcons(appBytes, QStringLiteral("app"), appIcon)) {
-        sheet.icons.push_back(std::move(l));
+        // The large ones are on the sheet as the desktop's PNG icons.
+        if (l.image.width() <= 32) {
+            sheet.icons.push_back(std::move(l));
+        }
     }
     for (int size : {16, 32, 48, 64, 128, 256}) {
         const QImage icon = drawIcon(size);

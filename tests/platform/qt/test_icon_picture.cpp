@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 
 using namespace duplora;
@@ -19,11 +20,18 @@ QByteArray Asset(const char* name) {
 
 struct IconCase {
     const char* asset;
-    bool masked; // transparency bits set in every other byte of the mask
+    bool masked;      // transparency bits set in every other byte of the first image's mask
+    bool transparent; // whether some pixels of the first image are then transparent
 };
 
 void PrintTo(const IconCase& c, std::ostream* os) {
     *os << c.asset << (c.masked ? " with a mask" : "");
+}
+
+std::uint32_t Read32(const QByteArray& b, qsizetype at) {
+    return static_cast<std::uint8_t>(b[at]) | (static_cast<std::uint8_t>(b[at + 1]) << 8) |
+           (static_cast<std::uint8_t>(b[at + 2]) << 16) |
+           (static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24);
 }
 
 class IconPicture : public testing::TestWithParam<IconCase> {};
@@ -32,8 +40,9 @@ TEST_P(IconPicture, MatchesQtsIconReader) {
     QByteArray bytes = Asset(GetParam().asset);
     ASSERT_FALSE(bytes.isEmpty());
     if (GetParam().masked) {
-        // tray.ico: one 20 x 20 image whose mask, 4 bytes a row, ends the file.
-        for (qsizetype i = bytes.size() - 80; i < bytes.size(); i += 2) {
+        // tray.ico: the first image is 20 x 20, its mask (4 bytes a row) ends the image.
+        const qsizetype end = Read32(bytes, 6 + 8) + Read32(bytes, 6 + 12);
+        for (qsizetype i = end - 80; i < end; i += 2) {
             bytes[i] = static_cast<char>(0xa5);
         }
     }
@@ -55,14 +64,16 @@ TEST_P(IconPicture, MatchesQtsIconReader) {
             }
         }
     }
-    EXPECT_EQ(transparent > 0, GetParam().masked);
+    EXPECT_EQ(transparent > 0, GetParam().transparent);
 }
 
-// The notification-area icon (one 4-bit image), the same with transparent
-// pixels, and the window icon (six images, of which the first is read).
+// The notification-area icon (a 4-bit image first), the same with transparent
+// pixels, and the window icon (a 16-pixel image with alpha first, whose corners are
+// partly covered, none wholly clear).
 INSTANTIATE_TEST_SUITE_P(Assets, IconPicture,
-                         testing::Values(IconCase{"tray.ico", false}, IconCase{"tray.ico", true},
-                                         IconCase{"duplora.ico", false}));
+                         testing::Values(IconCase{"tray.ico", false, false},
+                                         IconCase{"tray.ico", true, true},
+                                         IconCase{"duplora.ico", false, false}));
 
 TEST(IconPictureDamaged, IsNullForWhatIsNoIconBitmap) {
     const QByteArray good = Asset("tray.ico");

@@ -41,7 +41,8 @@ TEST(WindowsTimeFormat, FormatPicturesGiveTheFormat) {
     }
 }
 
-// The user's settings reach the win message's time text.
+// The user's settings reach the win message's time text, which is a duration:
+// a 12-hour clock gives neither a 12 for zero hours nor a designator.
 TEST(WindowsTimeFormat, TheUsersSettingsAreRead) {
     ASSERT_TRUE(SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, "hh:mm:ss tt"));
     ASSERT_TRUE(SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_S1159, "am"));
@@ -51,12 +52,18 @@ TEST(WindowsTimeFormat, TheUsersSettingsAreRead) {
     EXPECT_TRUE(f.leadingZeroHours);
     EXPECT_EQ(f.amDesignator, "am");
     EXPECT_EQ(f.pmDesignator, "pm");
-    EXPECT_EQ(FormatTimeOfDay(83.4 / 86400.0, f), "12:01:23 am");
+    EXPECT_EQ(FormatDuration(83.4 / 86400.0, f), "00:01:23");
+
+    // English Windows' own 12-hour format.
+    ASSERT_TRUE(SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, "h:mm:ss tt"));
+    f = UserTimeFormat();
+    EXPECT_TRUE(f.twelveHour);
+    EXPECT_EQ(FormatDuration(83.4 / 86400.0, f), "0:01:23");
 
     ASSERT_TRUE(SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, "H:mm:ss"));
     f = UserTimeFormat();
     EXPECT_FALSE(f.twelveHour);
-    EXPECT_EQ(FormatTimeOfDay(83.4 / 86400.0, f), "0:01:23");
+    EXPECT_EQ(FormatDuration(83.4 / 86400.0, f), "0:01:23");
 }
 
 TEST(WindowsClock, TheTimeOfDayIsADayFraction) {
