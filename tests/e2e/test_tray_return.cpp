@@ -23,7 +23,7 @@ class TrayReturn : public GameTest {
     // with one step, and waits for it to end.
     testing::AssertionResult Shell(const std::string& step) {
         const auto standIn = std::filesystem::path(ProgramPath()).parent_path() / "tests" /
-                            "win32" / "duplora_shell_restart.exe";
+                            "platform" / "win32" / "duplora_shell_restart.exe";
         if (!std::filesystem::exists(standIn)) {
             return testing::AssertionFailure() << standIn << " is missing: build the Windows tests";
         }
