@@ -13,6 +13,9 @@
 # DUPLORA_WINE_SERVICES=0 leaves out Wine's device services (plug and play,
 # drivers), which programs without devices do not need: it saves three
 # seconds of every start.
+#
+# DUPLORA_WINE_GRAPHICS=null gives a fresh prefix Wine's graphics driver that
+# needs no display: windows are made and sized, and never shown.
 set -u
 
 wine=${DUPLORA_WINE:-}
@@ -68,6 +71,10 @@ copy_template() {
         cp "$reg" "$1/"
     done
     rm -f "$1/.complete"
+    if [ -n "${DUPLORA_WINE_GRAPHICS:-}" ]; then
+        printf '\n[Software\\\\Wine\\\\Drivers]\n"Graphics"="%s"\n' "$DUPLORA_WINE_GRAPHICS" \
+            >>"$1/user.reg"
+    fi
 }
 
 make_template

@@ -10,6 +10,8 @@ namespace duplora::native {
 using namespace win32;
 
 void MakeApplication(TApplication::Impl& a, int&, char**) {
+    // Before the first window: the program draws itself at each monitor's density.
+    DeclareDpiAwareness();
     RegisterClasses();
     UtilityWindow();
     // The Windows Imaging Component decodes the JPEG pictures.

@@ -32,6 +32,9 @@ struct NativeControl {
 
 struct NativeForm {
     HWND hwnd = nullptr;
+    UINT dpi = 96;          // the pixels per inch of the monitor it is on
+    WindowMask mask;        // the outline, kept for a change of pixel density
+    bool masked = false;    // the window has an outline
     bool shownOnce = false; // ShowWindow has been called once
     bool inModal = false;   // ShowModal is running
     bool modalDone = false; // Close ended the modal display

@@ -26,19 +26,20 @@ void Paint(ParentImpl& p, HWND hwnd) {
         HBRUSH brush = CreateSolidBrush(ToColorRef(colour));
         FillRect(mem, &area, brush);
         DeleteObject(brush);
+        const UINT dpi = DpiOf(p);
         if (p.self && !p.self->caption.empty()) {
-            HGDIOBJ oldFont = SelectObject(mem, FontHandle(p.self->font));
+            HGDIOBJ oldFont = SelectObject(mem, FontHandle(p.self->font, dpi));
             SetBkMode(mem, TRANSPARENT);
             SetTextColor(mem, ToColorRef(p.self->font.color));
-            RECT all{0, 0, p.self->width, p.self->height};
+            RECT all = DeviceRect(RECT{0, 0, p.self->width, p.self->height}, dpi);
             DrawTextA(mem, p.self->caption.c_str(), static_cast<int>(p.self->caption.size()), &all,
                       DT_CENTER | DT_VCENTER | DT_SINGLELINE);
             SelectObject(mem, oldFont);
         }
         for (const TControl::Impl* c : p.controls) {
-            RECT bounds = RectOf(*c), hit{};
+            RECT bounds = DeviceRect(RectOf(*c), dpi), hit{};
             if (!c->hwnd && c->visible && IntersectRect(&hit, &bounds, &area)) {
-                PaintControl(*c, mem);
+                PaintControl(*c, mem, dpi);
             }
         }
         SetViewportOrgEx(mem, 0, 0, nullptr);
@@ -68,14 +69,15 @@ LRESULT ContainerMessage(ParentImpl& p, HWND hwnd, UINT msg, WPARAM wp, LPARAM l
         }
         break;
     case WM_MOUSEMOVE: {
-        const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+        const int x = Logical(GET_X_LPARAM(lp), DpiOf(p)), y = Logical(GET_Y_LPARAM(lp), DpiOf(p));
         TControl::Impl* target = p.captured ? p.captured : ControlAt(p, x, y);
         if (p.hovered && p.hovered != target) {
             HintLeft(p.hovered);
         }
         p.hovered = target;
         TrackLeave(p, hwnd);
-        Moved(target, target ? Local(p, target, x, y) : POINT{}, ScreenPoint(hwnd, x, y));
+        Moved(target, target ? Local(p, target, x, y) : POINT{},
+              ScreenPoint(hwnd, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)));
         return 0;
     }
     case WM_MOUSELEAVE:
@@ -88,7 +90,7 @@ LRESULT ContainerMessage(ParentImpl& p, HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN: {
-        const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+        const int x = Logical(GET_X_LPARAM(lp), DpiOf(p)), y = Logical(GET_Y_LPARAM(lp), DpiOf(p));
         TControl::Impl* target = ControlAt(p, x, y);
         if (msg == WM_LBUTTONDOWN) {
             // A left press holds the pointer until that button is released.
@@ -104,7 +106,7 @@ LRESULT ContainerMessage(ParentImpl& p, HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP: {
-        const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+        const int x = Logical(GET_X_LPARAM(lp), DpiOf(p)), y = Logical(GET_Y_LPARAM(lp), DpiOf(p));
         TControl::Impl* target = p.captured ? p.captured : ControlAt(p, x, y);
         bool click = false;
         if (msg == WM_LBUTTONUP) {
@@ -121,7 +123,7 @@ LRESULT ContainerMessage(ParentImpl& p, HWND hwnd, UINT msg, WPARAM wp, LPARAM l
         Released(target, *ButtonOf(msg), target ? Local(p, target, x, y) : POINT{}, click);
         if (msg == WM_RBUTTONUP) {
             // The window's pop-up menu opens after the release has been delivered.
-            POINT s = ScreenPoint(hwnd, x, y);
+            POINT s = ScreenPoint(hwnd, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
             OpenFormMenu(hwnd, s.x, s.y);
         }
         return 0;

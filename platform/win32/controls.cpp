@@ -50,9 +50,10 @@ void CreateChild(TControl::Impl& c) {
     if (c.kind != ControlKind::Button) {
         c.background = CreateSolidBrush(ToColorRef(c.color));
     }
+    const RECT r = DeviceRect(RectOf(c), DpiOf(c.parent->parentImpl()));
     c.hwnd = CreateWindowExA(0, windowClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
-                             c.left, c.top, c.width, c.height, c.parent->parentImpl().hwnd,
-                             nullptr, Instance(), nullptr);
+                             r.left, r.top, r.right - r.left, r.bottom - r.top,
+                             c.parent->parentImpl().hwnd, nullptr, Instance(), nullptr);
     if (!c.hwnd) {
         throw std::runtime_error("Error creating window");
     }
@@ -74,17 +75,39 @@ void CreateChild(TControl::Impl& c) {
 // Repaints an area of the parent later.
 void InvalidateOnParent(const TControl::Impl& c, const RECT& r) {
     if (c.host && c.host->hwnd) {
-        InvalidateRect(c.host->hwnd, &r, FALSE);
+        const RECT device = DeviceRect(r, DpiOf(*c.host));
+        InvalidateRect(c.host->hwnd, &device, FALSE);
+    }
+}
+
+// A frame one pixel wide inside a rectangle, at a pixel density.
+void Frame(HDC dc, const RECT& r, UINT dpi, HBRUSH brush) {
+    const RECT d = DeviceRect(r, dpi);
+    const int top = Device(r.top + 1, dpi), bottom = Device(r.bottom - 1, dpi);
+    const int left = Device(r.left + 1, dpi), right = Device(r.right - 1, dpi);
+    const RECT sides[] = {{d.left, d.top, d.right, top},
+                          {d.left, bottom, d.right, d.bottom},
+                          {d.left, top, left, bottom},
+                          {right, top, d.right, bottom}};
+    for (const RECT& side : sides) {
+        if (side.right > side.left && side.bottom > side.top) {
+            FillRect(dc, &side, brush);
+        }
     }
 }
 
 } // namespace
 
-void PaintControl(const TControl::Impl& c, HDC dc) {
-    const RECT r = RectOf(c);
+void PaintControl(const TControl::Impl& c, HDC dc, UINT dpi) {
+    const RECT r = DeviceRect(RectOf(c), dpi);
     switch (c.kind) {
     case ControlKind::Image:
-        if (c.picture && c.picture->impl().handle) {
+        if (c.picture && c.picture->impl().handle && dpi != 96) {
+            // From the control's corner, cut at its edges.
+            const TBitmap::Impl& b = c.picture->impl();
+            const RECT whole = DeviceRect(RECT{c.left, c.top, c.left + b.width, c.top + b.height}, dpi);
+            DrawPicture(dc, b, whole, r, dpi);
+        } else if (c.picture && c.picture->impl().handle) {
             // Unscaled, from the control's corner, cut at its edges.
             const TBitmap::Impl& b = c.picture->impl();
             HDC src = CreateCompatibleDC(dc);
@@ -101,7 +124,7 @@ void PaintControl(const TControl::Impl& c, HDC dc) {
         DeleteObject(brush);
         if (c.penStyle == TPenStyle::psSolid) {
             HBRUSH pen = CreateSolidBrush(ToColorRef(c.penColor));
-            FrameRect(dc, &r, pen);
+            Frame(dc, RectOf(c), dpi, pen);
             DeleteObject(pen);
         }
         break;
@@ -112,7 +135,7 @@ void PaintControl(const TControl::Impl& c, HDC dc) {
             FillRect(dc, &r, brush);
             DeleteObject(brush);
         }
-        HGDIOBJ old = SelectObject(dc, FontHandle(c.font));
+        HGDIOBJ old = SelectObject(dc, FontHandle(c.font, dpi));
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, ToColorRef(c.font.color));
         RECT text = r;
@@ -163,7 +186,8 @@ void DestroyControl(TControl::Impl& c) {
 
 void PlaceControl(TControl::Impl& c, const ControlBounds& before) {
     if (c.hwnd) {
-        MoveWindow(c.hwnd, c.left, c.top, c.width, c.height, TRUE);
+        const RECT r = DeviceRect(RectOf(c), DpiOf(c));
+        MoveWindow(c.hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
         return;
     }
     InvalidateOnParent(c, RECT{before.left, before.top, before.left + before.width,
@@ -205,12 +229,14 @@ void RepaintControl(TControl::Impl& c) {
 
 void ApplyFont(TControl::Impl& c) {
     if (c.hwnd) {
-        SendMessageA(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(c.font)), TRUE);
+        SendMessageA(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(c.font, DpiOf(c))),
+                     TRUE);
     }
     InvalidateControl(c);
 }
 
-// The advances of the characters shown, and the font's cell.
+// The advances of the characters shown, and the font's cell, at 96 pixels per
+// inch: a label keeps its size at every density.
 void MeasureCaption(const TFont& font, const std::string& caption, int& width, int& height) {
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, FontHandle(font));

@@ -7,16 +7,16 @@
 
 namespace duplora::win32 {
 
-HFONT FontHandle(const TFont& font) {
-    static std::map<std::tuple<std::string, int, bool>, HFONT> fonts;
-    const auto key = std::make_tuple(font.name, font.height, font.bold);
+HFONT FontHandle(const TFont& font, UINT dpi) {
+    static std::map<std::tuple<std::string, int, bool, UINT>, HFONT> fonts;
+    const auto key = std::make_tuple(font.name, font.height, font.bold, dpi);
     if (auto it = fonts.find(key); it != fonts.end()) {
         return it->second;
     }
     // "Arial" is asked for in the ANSI character set, the window's font in the
     // default one.
     const bool arial = lstrcmpiA(font.name.c_str(), "Arial") == 0;
-    HFONT made = CreateFontA(font.height == 0 ? -11 : font.height, 0, 0, 0,
+    HFONT made = CreateFontA(Device(font.height == 0 ? -11 : font.height, dpi), 0, 0, 0,
                              font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                              arial ? ANSI_CHARSET : DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,

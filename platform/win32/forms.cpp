@@ -1,6 +1,7 @@
 // The native side of windows: top-level windows made with CreateWindowEx (a
 // borderless popup, or a tool window with a close box), their outline as a
-// window region, their showing, and modal displays.
+// window region, their showing, and modal displays. Bounds and outline are
+// taken in pixels at 96 per inch and made in the monitor's device pixels.
 #include "platform/win32/win32_impl.h"
 
 #include <algorithm>
@@ -21,13 +22,17 @@ BOOL CALLBACK CollectEnabled(HWND w, LPARAM search) {
     return TRUE;
 }
 
-// The outline as a region: runs of inside cells, one rectangle per run.
-HRGN RegionOf(const WindowMask& mask) {
+// The outline as a region at a pixel density: runs of inside cells, one
+// rectangle per run, each cell covering its device pixels.
+HRGN RegionOf(const WindowMask& mask, UINT dpi) {
     CheckMask(mask);
     std::vector<RECT> runs;
     for (int y = 0; y < mask.height; ++y) {
+        if (Device(y + 1, dpi) <= Device(y, dpi)) {
+            continue;
+        }
         for (const auto& [from, to] : InsideRuns(mask, y)) {
-            runs.push_back(RECT{from, y, to, y + 1});
+            runs.push_back(DeviceRect(RECT{from, y, to, y + 1}, dpi));
         }
     }
     std::vector<char> data(sizeof(RGNDATAHEADER) + runs.size() * sizeof(RECT));
@@ -36,7 +41,7 @@ HRGN RegionOf(const WindowMask& mask) {
     header->iType = RDH_RECTANGLES;
     header->nCount = static_cast<DWORD>(runs.size());
     header->nRgnSize = static_cast<DWORD>(runs.size() * sizeof(RECT));
-    header->rcBound = RECT{0, 0, mask.width, mask.height};
+    header->rcBound = DeviceRect(RECT{0, 0, mask.width, mask.height}, dpi);
     std::copy(runs.begin(), runs.end(),
               reinterpret_cast<RECT*>(data.data() + sizeof(RGNDATAHEADER)));
     HRGN region = ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()),
@@ -47,7 +52,61 @@ HRGN RegionOf(const WindowMask& mask) {
     return region;
 }
 
+// The window's size for its client size at a pixel density.
+SIZE WindowSize(const TFormOptions& options, DWORD style, DWORD exStyle, UINT dpi) {
+    RECT r{0, 0, Device(std::max(options.clientWidth, 0), dpi),
+           Device(std::max(options.clientHeight, 0), dpi)};
+    AdjustForDpi(r, style, exStyle, dpi);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+// The first showing of the main window follows how the program was started:
+// minimised stays minimised; any other request (maximised, hidden, ...) shows
+// the window normally, at its own place and size.
+int FirstShowCommand() {
+    STARTUPINFOA info{};
+    info.cb = sizeof(info);
+    GetStartupInfoA(&info);
+    if (!(info.dwFlags & STARTF_USESHOWWINDOW)) {
+        return SW_SHOW;
+    }
+    switch (info.wShowWindow) {
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+    case SW_FORCEMINIMIZE:
+        return info.wShowWindow;
+    default:
+        return SW_SHOWNORMAL;
+    }
+}
+
+bool Minimising(int command) {
+    return command == SW_SHOWMINIMIZED || command == SW_MINIMIZE ||
+           command == SW_SHOWMINNOACTIVE || command == SW_FORCEMINIMIZE;
+}
+
 } // namespace
+
+namespace win32 {
+
+void ApplyMask(TForm::Impl& f) {
+    if (!f.masked) {
+        return;
+    }
+    // The window owns the region from here on.
+    HRGN region = RegionOf(f.mask, f.dpi);
+    if (!SetWindowRgn(f.hwnd, region, TRUE)) {
+        DeleteObject(region);
+    }
+}
+
+SIZE FormSize(const TForm::Impl& f, UINT dpi) {
+    return WindowSize(f.options, static_cast<DWORD>(GetWindowLongPtrA(f.hwnd, GWL_STYLE)),
+                      static_cast<DWORD>(GetWindowLongPtrA(f.hwnd, GWL_EXSTYLE)), dpi);
+}
+
+} // namespace win32
 
 // ---- forms -----------------------------------------------------------------------
 
@@ -56,11 +115,13 @@ namespace native {
 void CreateForm(TForm::Impl& f) {
     RegisterClasses();
     const TFormOptions& options = f.options;
-    DWORD style = WS_POPUP | WS_CLIPCHILDREN;
+    // A borderless window has a system menu and a minimise box, drawn nowhere
+    // (it has no caption), so that the task bar and Win+M minimise and restore it.
+    DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX;
     DWORD exStyle = 0;
     HWND ownerWindow = nullptr;
     if (options.border == TBorderStyle::bsToolWindow) {
-        style |= WS_CAPTION | WS_SYSMENU;
+        style = WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
         exStyle |= WS_EX_TOOLWINDOW;
         // Owned by the main window, so that it stays above it even when the
         // main window stays on top of all others.
@@ -71,13 +132,20 @@ void CreateForm(TForm::Impl& f) {
     if (options.style == TFormStyle::fsStayOnTop) {
         exStyle |= WS_EX_TOPMOST;
     }
-    RECT r{0, 0, std::max(options.clientWidth, 0), std::max(options.clientHeight, 0)};
-    AdjustWindowRectEx(&r, style, FALSE, exStyle);
-    f.hwnd = CreateWindowExA(exStyle, kFormClass, options.caption.c_str(), style, options.left,
-                             options.top, r.right - r.left, r.bottom - r.top, ownerWindow,
-                             nullptr, Instance(), nullptr);
+    f.dpi = SystemDpi();
+    const SIZE size = WindowSize(options, style, exStyle, f.dpi);
+    f.hwnd = CreateWindowExA(exStyle, kFormClass, options.caption.c_str(), style,
+                             Device(options.left, f.dpi), Device(options.top, f.dpi), size.cx,
+                             size.cy, ownerWindow, nullptr, Instance(), nullptr);
     if (!f.hwnd) {
         throw std::runtime_error("Error creating window");
+    }
+    // On a monitor of another density than the system's, the window takes its size there.
+    if (const UINT dpi = WindowDpi(f.hwnd); dpi != f.dpi) {
+        f.dpi = dpi;
+        const SIZE there = WindowSize(options, style, exStyle, dpi);
+        SetWindowPos(f.hwnd, nullptr, 0, 0, there.cx, there.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     SetWindowLongPtrA(f.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&f));
     f.parent.hwnd = f.hwnd;
@@ -108,23 +176,28 @@ void ApplyFormStyle(TForm::Impl& f) {
 
 } // namespace native
 
-int TForm::Left() const {
+namespace {
+RECT PlaceOf(HWND hwnd) {
     RECT r{};
-    GetWindowRect(d_->hwnd, &r);
-    return r.left;
+    GetWindowRect(hwnd, &r);
+    return r;
+}
+} // namespace
+
+// The place in pixels at 96 per inch.
+int TForm::Left() const {
+    return Logical(PlaceOf(d_->hwnd).left, d_->dpi);
 }
 int TForm::Top() const {
-    RECT r{};
-    GetWindowRect(d_->hwnd, &r);
-    return r.top;
+    return Logical(PlaceOf(d_->hwnd).top, d_->dpi);
 }
 
 void TForm::SetLeft(int left) {
-    SetWindowPos(d_->hwnd, nullptr, left, Top(), 0, 0,
+    SetWindowPos(d_->hwnd, nullptr, Device(left, d_->dpi), PlaceOf(d_->hwnd).top, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 void TForm::SetTop(int top) {
-    SetWindowPos(d_->hwnd, nullptr, Left(), top, 0, 0,
+    SetWindowPos(d_->hwnd, nullptr, PlaceOf(d_->hwnd).left, Device(top, d_->dpi), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -147,18 +220,17 @@ void TForm::Show() {
         }
     }
     int command = IsIconic(w) ? SW_RESTORE : SW_SHOW;
-    if (!d_->shownOnce && IsMainForm(this)) {
-        // The first showing of the main window follows how the program was
-        // started (normally, or minimised).
-        STARTUPINFOA info{};
-        info.cb = sizeof(info);
-        GetStartupInfoA(&info);
-        if (info.dwFlags & STARTF_USESHOWWINDOW) {
-            command = info.wShowWindow;
-        }
+    const bool first = !d_->shownOnce && IsMainForm(this);
+    if (first) {
+        command = FirstShowCommand();
     }
     d_->shownOnce = true;
     ShowWindow(w, command);
+    if (first && !Minimising(command) && (IsZoomed(w) || IsIconic(w) || !IsWindowVisible(w))) {
+        // Where the system put the starting request in place of the first
+        // command, the window is shown normally after all.
+        ShowWindow(w, SW_SHOWNORMAL);
+    }
     if (!IsIconic(w)) {
         // Asked for, so that the activation comes even where no window
         // manager hands it out.
@@ -217,11 +289,10 @@ void TForm::Minimize() {
 }
 
 void TForm::SetMask(const WindowMask& mask) {
-    // The window owns the region from here on.
-    HRGN region = RegionOf(mask);
-    if (!SetWindowRgn(d_->hwnd, region, TRUE)) {
-        DeleteObject(region);
-    }
+    CheckMask(mask);
+    d_->mask = mask;
+    d_->masked = true;
+    ApplyMask(*d_);
 }
 
 } // namespace duplora

@@ -1,11 +1,8 @@
 // Decoding of the program's JPEG pictures with the Windows Imaging Component,
-// from memory, to RGB. A damaged picture gives an error value.
+// from memory, to RGB. A damaged picture gives an error value. The PNG pictures
+// of the double-size art go the same way.
 #include "platform/jpeg.h"
-
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32/win32_impl.h"
 
 #include <wincodec.h>
 
@@ -125,5 +122,50 @@ JpegImage DecodeJpeg(const std::uint8_t* data, std::size_t size) {
     out.status = JpegStatus::Ok;
     return out;
 }
+
+namespace win32 {
+
+bool DecodePng(const std::uint8_t* data, std::size_t size, int& width, int& height,
+               std::vector<std::uint32_t>& pixels) {
+    if (!data || size == 0 || size > std::numeric_limits<DWORD>::max()) {
+        return false;
+    }
+    ComScope com;
+    Com<IWICImagingFactory> factory;
+    Com<IWICStream> stream;
+    Com<IWICBitmapDecoder> decoder;
+    Com<IWICBitmapFrameDecode> frame;
+    Com<IWICFormatConverter> converter;
+    GUID container{};
+    UINT w = 0, h = 0;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))) ||
+        FAILED(factory->CreateStream(&stream)) ||
+        FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size))) ||
+        FAILED(factory->CreateDecoderFromStream(stream.p, nullptr, WICDecodeMetadataCacheOnDemand,
+                                                &decoder)) ||
+        FAILED(decoder->GetContainerFormat(&container)) ||
+        !IsEqualGUID(container, GUID_ContainerFormatPng) || FAILED(decoder->GetFrame(0, &frame)) ||
+        FAILED(frame->GetSize(&w, &h)) || w == 0 || h == 0 || w > 4096 || h > 4096 ||
+        FAILED(factory->CreateFormatConverter(&converter)) ||
+        FAILED(converter->Initialize(frame.p, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone,
+                                     nullptr, 0.0, WICBitmapPaletteTypeCustom))) {
+        return false;
+    }
+    // 32 bits a pixel, blue first: 0x00RRGGBB, the bitmaps' own layout.
+    pixels.assign(static_cast<std::size_t>(w) * h, 0);
+    if (FAILED(converter->CopyPixels(nullptr, w * 4, static_cast<UINT>(pixels.size() * 4),
+                                     reinterpret_cast<BYTE*>(pixels.data())))) {
+        return false;
+    }
+    for (std::uint32_t& p : pixels) {
+        p &= 0xffffff;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+} // namespace win32
 
 } // namespace duplora

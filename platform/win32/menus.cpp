@@ -78,7 +78,8 @@ void TPopupMenu::Popup(int screenX, int screenY) {
     const UINT chosen = static_cast<UINT>(
         TrackPopupMenu(d_->menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD |
                                      TPM_NONOTIFY,
-                       screenX, screenY, 0, owner, nullptr));
+                       Device(screenX, ScreenDpi()), Device(screenY, ScreenDpi()), 0, owner,
+                       nullptr));
     d_->open = false;
     PostMessageA(owner, WM_NULL, 0, 0);
     if (chosen != 0) {

@@ -22,11 +22,12 @@ TColor FromPixel(std::uint32_t p) {
                     static_cast<int>(p & 0xff));
 }
 
-// "skin.jpg" is the resource SKIN_JPG.
+// "skin.jpg" is the resource SKIN_JPG, "skin@2x.jpg" SKIN_2X_JPG.
 std::string ResourceName(const std::string& assetName) {
     std::string name;
     for (char c : assetName) {
-        name += c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        name += c == '.' || c == '@' ? '_'
+                                     : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     return name;
 }
@@ -94,6 +95,45 @@ void DecodeJpegPicture(TBitmap::Impl& out, const std::uint8_t* data, std::size_t
         out.bits[i] = (static_cast<std::uint32_t>(px[0]) << 16) |
                       (static_cast<std::uint32_t>(px[1]) << 8) | px[2];
     }
+}
+
+void DecodePngPicture(TBitmap::Impl& out, const std::uint8_t* data, std::size_t size,
+                      const std::string& assetName) {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    if (!win32::DecodePng(data, size, width, height, pixels)) {
+        throw std::runtime_error("Picture \"" + assetName + "\" cannot be decoded");
+    }
+    out.Make(width, height);
+    std::copy(pixels.begin(), pixels.end(), out.bits);
+}
+
+// The double-size art of a picture: "skin@2x.jpg" for "skin.jpg", "ficha@2x.png"
+// for "ficha.bmp". None when there is none, or when it is not twice the size: the
+// picture is then enlarged where needed.
+std::unique_ptr<TBitmap> DecodeDoubled(const std::string& assetName, int width, int height) {
+    const std::string ext = Extension(assetName);
+    const bool jpeg = ext == "jpg" || ext == "jpeg";
+    const std::string name =
+        assetName.substr(0, assetName.rfind('.')) + "@2x." + (jpeg ? ext : std::string("png"));
+    const auto [data, size] = ResourceBytes(ResourceName(name));
+    if (!data) {
+        return nullptr;
+    }
+    auto doubled = std::make_unique<TBitmap>(0, 0);
+    try {
+        if (jpeg) {
+            DecodeJpegPicture(doubled->impl(), data, size, name);
+        } else {
+            DecodePngPicture(doubled->impl(), data, size, name);
+        }
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    if (doubled->Width() != 2 * width || doubled->Height() != 2 * height) {
+        return nullptr;
+    }
+    return doubled;
 }
 
 // The first image of an icon resource at the system's icon size: the icon
@@ -189,18 +229,19 @@ void TBitmap::Impl::Free() {
 }
 
 void TBitmap::Impl::Changed(const RECT& area) {
-    if (!owner) {
+    if (!owner || owner->hwnd || !owner->host || !owner->host->hwnd) {
         return;
     }
-    if (owner->hwnd) {
-        InvalidateRect(owner->hwnd, &area, FALSE);
-    } else if (owner->host && owner->host->hwnd) {
-        RECT r = area;
-        OffsetRect(&r, owner->left, owner->top);
-        RECT bounds = RectOf(*owner);
-        IntersectRect(&r, &r, &bounds);
-        InvalidateRect(owner->host->hwnd, &r, FALSE);
+    const UINT dpi = win32::DpiOf(*owner->host);
+    RECT r = area;
+    OffsetRect(&r, owner->left, owner->top);
+    r = win32::DeviceRect(r, dpi);
+    if (dpi != 96) {
+        InflateRect(&r, 1, 1); // a smoothly scaled pixel reaches into its neighbours
     }
+    RECT bounds = win32::DeviceRect(RectOf(*owner), dpi);
+    IntersectRect(&r, &r, &bounds);
+    InvalidateRect(owner->host->hwnd, &r, FALSE);
 }
 
 TBitmap::TBitmap(int width, int height, TColor fill) : d_(std::make_unique<Impl>()) {
@@ -241,6 +282,14 @@ void TCanvas::FillRect(int left, int top, int right, int bottom) {
         std::fill(b.bits + static_cast<std::size_t>(y) * b.width + left,
                   b.bits + static_cast<std::size_t>(y) * b.width + right, pixel);
     }
+    if (b.doubled) {
+        TBitmap::Impl& d = b.doubled->impl();
+        for (int y = 2 * top; y < 2 * bottom && y < d.height; ++y) {
+            std::fill(d.bits + static_cast<std::size_t>(y) * d.width + 2 * left,
+                      d.bits + static_cast<std::size_t>(y) * d.width + std::min(2 * right, d.width),
+                      pixel);
+        }
+    }
     b.Changed(RECT{left, top, right, bottom});
 }
 
@@ -252,6 +301,9 @@ void TCanvas::CopyFrom(const TBitmap& source, int width, int height, int x, int 
     height = std::min(height, s.height);
     if (width <= 0 || height <= 0 || !s.handle || !d.handle) {
         return;
+    }
+    if (d.doubled && d.doubled->impl().handle) {
+        win32::CopyDoubled(s, width, height, d, x, y);
     }
     if (&s == &d) {
         // A bitmap is selected into one device context at a time: a copy
@@ -304,6 +356,7 @@ void TImage::LoadPicture(const std::string& assetName) {
         } else {
             DecodeBitmapFile(bitmap->impl(), data, size, assetName);
         }
+        bitmap->impl().doubled = DecodeDoubled(assetName, bitmap->Width(), bitmap->Height());
     }
     bitmap->impl().owner = d_.get();
     canvas_.reset();
@@ -315,6 +368,8 @@ TCanvas& TImage::Canvas() {
     if (!d_->picture) {
         d_->picture = std::make_unique<TBitmap>(Width(), Height(), clWhite);
         d_->picture->impl().owner = d_.get();
+        // Drawn on at both sizes, so double-size art stays sharp on it.
+        d_->picture->impl().doubled = std::make_unique<TBitmap>(2 * Width(), 2 * Height(), clWhite);
         canvas_.reset();
     }
     if (!canvas_) {

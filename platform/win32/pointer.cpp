@@ -131,7 +131,9 @@ LRESULT CALLBACK NativeControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     const WNDPROC native = c->nativeProc;
     try {
-        const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+        // The control's own pixels; the device's for the screen.
+        const int dx = GET_X_LPARAM(lp), dy = GET_Y_LPARAM(lp);
+        const int x = Logical(dx, DpiOf(*c)), y = Logical(dy, DpiOf(*c));
         switch (msg) {
         case WM_SETCURSOR:
             if (LOWORD(lp) == HTCLIENT && ApplyScreenCursor()) {
@@ -139,7 +141,7 @@ LRESULT CALLBACK NativeControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             }
             break;
         case WM_MOUSEMOVE:
-            Moved(c, POINT{x, y}, ScreenPoint(hwnd, x, y));
+            Moved(c, POINT{x, y}, ScreenPoint(hwnd, dx, dy));
             break;
         case WM_MOUSELEAVE:
             HintLeft(c);
@@ -164,7 +166,7 @@ LRESULT CALLBACK NativeControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_MBUTTONUP: {
             Released(c, *ButtonOf(msg), POINT{x, y}, false);
             if (msg == WM_RBUTTONUP) {
-                POINT s = ScreenPoint(hwnd, x, y);
+                POINT s = ScreenPoint(hwnd, dx, dy);
                 OpenFormMenu(hwnd, s.x, s.y);
             }
             return 0;
@@ -181,8 +183,6 @@ LRESULT CALLBACK NativeControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 } // namespace win32
-
-// ---- pointer shape -----------------------------------------------------------
 
 // ---- pointer shape -----------------------------------------------------------
 
@@ -210,8 +210,8 @@ bool GetCursorPos(int& x, int& y) {
     if (!::GetCursorPos(&p)) {
         return false;
     }
-    x = p.x;
-    y = p.y;
+    x = Logical(p.x, ScreenDpi());
+    y = Logical(p.y, ScreenDpi());
     return true;
 }
 

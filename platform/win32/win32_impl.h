@@ -10,6 +10,7 @@
 
 #include "platform/widgets_impl.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,14 +32,43 @@ HWND UtilityWindow();
 constexpr UINT kMenuCommand = WM_APP + 1; // wParam: menu id, lParam: item index
 constexpr UINT kActivate = WM_APP + 2;    // to a form: run its first activation
 
+// Pixel density. Everything above the native hooks is in pixels at 96 per inch;
+// a window, its outline, its controls, fonts and pictures are in the device
+// pixels of the monitor it is on. A length v at dpi is Device(v, dpi); a device
+// position d lies in the pixel Logical(d, dpi), the one whose device pixels hold it.
+void DeclareDpiAwareness(); // once, before the first window
+UINT SystemDpi();
+UINT WindowDpi(HWND hwnd);
+inline int Device(int v, UINT dpi) {
+    return MulDiv(v, static_cast<int>(dpi), 96);
+}
+int Logical(int device, UINT dpi);
+RECT DeviceRect(const RECT& r, UINT dpi);
+// The window rectangle around a client rectangle at a pixel density.
+void AdjustForDpi(RECT& r, DWORD style, DWORD exStyle, UINT dpi);
+// Screen positions handed to the windows above (the pointer, a menu's corner):
+// by the density of the main window, else the system's.
+UINT ScreenDpi();
+// The density of the form that holds a container or a control.
+UINT DpiOf(const ParentImpl& p);
+UINT DpiOf(const TControl::Impl& c);
+// The form has moved to a monitor of another density: its controls, fonts and
+// outline follow.
+void Rescale(TForm::Impl& f, UINT dpi);
+// The window's outline at its density.
+void ApplyMask(TForm::Impl& f);
+// The form's window size for its client size at a density.
+SIZE FormSize(const TForm::Impl& f, UINT dpi);
+
 // Colours: TColor keeps red in the low byte, as COLORREF does.
 inline COLORREF ToColorRef(TColor c) {
     return static_cast<COLORREF>(c & 0xffffff);
 }
 
-// The font of a TFont ("MS Sans Serif", "Arial" by their own names); made once
-// per name, height and weight and kept to the end of the program.
-HFONT FontHandle(const TFont& font);
+// The font of a TFont ("MS Sans Serif", "Arial" by their own names) at a pixel
+// density; made once per name, height, weight and density and kept to the end
+// of the program.
+HFONT FontHandle(const TFont& font, UINT dpi = 96);
 
 // The text shown for a caption: "&&" is one ampersand, "&x" underlines x.
 std::string ShownText(const std::string& caption);
@@ -82,6 +112,9 @@ struct TBitmap::Impl {
     int width = 0;
     int height = 0;
     TControl::Impl* owner = nullptr; // the picture control that shows this bitmap
+    // The double-size art of a picture, or a drawing surface kept at twice the
+    // size; none when there is none.
+    std::unique_ptr<TBitmap> doubled;
 
     void Make(int w, int h);
     void Free();
@@ -93,8 +126,24 @@ struct TBitmap::Impl {
 inline RECT RectOf(const TControl::Impl& c) {
     return RECT{c.left, c.top, c.left + c.width, c.top + c.height};
 }
-// Draws a drawn control onto its parent's surface.
-void PaintControl(const TControl::Impl& c, HDC dc);
+// Draws a drawn control onto its parent's surface, in device pixels at dpi.
+void PaintControl(const TControl::Impl& c, HDC dc, UINT dpi);
+
+namespace win32 {
+
+// Draws a picture scaled to a device rectangle, only where it meets clip: from
+// the double-size art from 1.5 device pixels a pixel up; smoothly at a scale
+// that is not a whole number, pixel for pixel at a whole one.
+void DrawPicture(HDC dc, const TBitmap::Impl& picture, const RECT& target, const RECT& clip,
+                 UINT dpi);
+// The copy of a block of s onto d's double-size side, which d must have.
+void CopyDoubled(const TBitmap::Impl& s, int width, int height, TBitmap::Impl& d, int x, int y);
+// A PNG picture built into the program, opaque, as 0x00RRGGBB pixels; false when
+// it cannot be decoded.
+bool DecodePng(const std::uint8_t* data, std::size_t size, int& width, int& height,
+               std::vector<std::uint32_t>& pixels);
+
+} // namespace win32
 
 namespace win32 {
 

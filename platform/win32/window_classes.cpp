@@ -9,6 +9,10 @@ using namespace win32;
 
 namespace {
 
+// Messages of a change of pixel density (Windows 8.1 and 10), by their numbers.
+constexpr UINT kDpiChanged = 0x02E0;
+constexpr UINT kGetDpiScaledSize = 0x02E4;
+
 TForm::Impl* FormOf(HWND hwnd) {
     return reinterpret_cast<TForm::Impl*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
 }
@@ -32,6 +36,27 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_ACTIVATE:
             Activated(*f, wp);
             break;
+        case WM_SIZE:
+            // Restored from a minimised start while it was already the active
+            // window: no activation report follows, so the first one is run here.
+            if (wp == SIZE_RESTORED && GetActiveWindow() == hwnd) {
+                Activated(*f, MAKEWPARAM(WA_ACTIVE, 0));
+            }
+            break;
+        case kGetDpiScaledSize:
+            // The size at the new density, as the window computes it itself.
+            *reinterpret_cast<SIZE*>(lp) = FormSize(*f, static_cast<UINT>(wp));
+            return TRUE;
+        case kDpiChanged: {
+            // Moved to a monitor of another density: the window takes the place
+            // the system suggests, at its own size there.
+            const RECT suggested = *reinterpret_cast<const RECT*>(lp);
+            Rescale(*f, LOWORD(wp));
+            const SIZE size = FormSize(*f, f->dpi);
+            SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, size.cx, size.cy,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
         case kActivate:
             if (f->owner->OnActivate) {
                 SafeCall([f] { f->owner->OnActivate(); });
@@ -178,7 +203,7 @@ void OpenFormMenu(HWND hwnd, int screenX, int screenY) {
     }
     TForm::Impl* f = FormOf(top);
     if (f && f->menu) {
-        f->menu->Popup(screenX, screenY);
+        f->menu->Popup(Logical(screenX, ScreenDpi()), Logical(screenY, ScreenDpi()));
     }
 }
 

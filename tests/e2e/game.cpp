@@ -81,8 +81,6 @@ bool UnderWine() {
     return path.size() > 4 && path.compare(path.size() - 4, 4, ".exe") == 0;
 }
 
-namespace {
-
 std::string WineRun() {
     const char* env = std::getenv("DUPLORA_WINE_RUN");
     if (env && *env) {
@@ -94,6 +92,8 @@ std::string WineRun() {
     return "wine-run.sh";
 #endif
 }
+
+namespace {
 
 // Runs a command and returns what it wrote on its standard output.
 std::string Output(const std::string& command) {

@@ -71,6 +71,8 @@ testing::AssertionResult SamePicture(const Image& expected, const Image& actual,
 // desktop's own that the program's next starts on that desktop share.
 std::string ProgramPath();
 bool UnderWine();
+// The script that runs a Windows program in a Wine prefix of its own.
+std::string WineRun();
 
 class Game {
   public:

@@ -1,14 +1,16 @@
-// Screens of another pixel density (QT_SCALE_FACTOR). At two device pixels per
-// pixel the window is twice the size on the screen and its pictures come from the
-// double-size art: the coin backs and faces on the screen equal the art's pixels.
-// At 1.5 the art is scaled smoothly and the game still plays. Clicks stay in the
-// window's own pixels either way.
+// Screens of another pixel density (QT_SCALE_FACTOR; under Wine the prefix's
+// LogPixels, set before the start). At two device pixels per pixel the window is
+// twice the size on the screen, its outline with it, and its pictures come from
+// the double-size art: the coin backs and faces on the screen equal the art's
+// pixels. At 1.5 the art is scaled smoothly and the game still plays. Clicks stay
+// in the window's own pixels either way.
 #include "tests/e2e/game.h"
 
 #include <QImage>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,17 +34,36 @@ Image Art(const std::string& name) {
     return img;
 }
 
+// Screenshots of the Windows program keep apart from the Linux program's.
+std::string Shot(const std::string& name) {
+    return ShotPath(UnderWine() ? "wine-" + name : name);
+}
+
 class Scaled {
   public:
     Scaled(Desktop& desk, double scale) : desk_(desk), scale_(scale) {}
 
     testing::AssertionResult Start() {
-        std::string factor = std::to_string(scale_);
-        factor.erase(factor.find_last_not_of('0') + 1);
-        if (factor.back() == '.') {
-            factor.pop_back();
+        if (UnderWine()) {
+            // The density of the Wine prefix's screen, read by the program as it starts.
+            const std::string prefix = wine_.WinePrefix();
+            const std::string dpi = std::to_string(Px(96));
+            const std::string command = "DUPLORA_WINEPREFIX='" + prefix + "' '" + WineRun() +
+                                        "' reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels"
+                                        " /t REG_DWORD /d " + dpi + " /f >/dev/null 2>&1";
+            if (std::system(command.c_str()) != 0) {
+                return testing::AssertionFailure() << "cannot set LogPixels in " << prefix;
+            }
+            pid_ = desk_.Start({WineRun(), ProgramPath()}, "duplora",
+                               {"DUPLORA_WINEPREFIX=" + prefix});
+        } else {
+            std::string factor = std::to_string(scale_);
+            factor.erase(factor.find_last_not_of('0') + 1);
+            if (factor.back() == '.') {
+                factor.pop_back();
+            }
+            pid_ = desk_.Start({ProgramPath()}, "duplora", {"QT_SCALE_FACTOR=" + factor});
         }
-        pid_ = desk_.Start({ProgramPath()}, "duplora", {"QT_SCALE_FACTOR=" + factor});
         auto w = desk_.WaitWindow(
             [this](const WindowInfo& i) {
                 return i.pid == pid_ && i.name == "Duplora" && i.viewable &&
@@ -52,7 +73,8 @@ class Scaled {
         if (!w) {
             return testing::AssertionFailure()
                    << "no main window of " << Px(kWidth) << " x " << Px(kHeight) << "; output:\n"
-                   << desk_.ReadLog("duplora");
+                   << desk_.ReadLog("duplora") << "Windows on the desktop:\n"
+                   << desk_.DescribeWindows();
         }
         window_ = w->rect;
         return testing::AssertionSuccess();
@@ -60,6 +82,11 @@ class Scaled {
 
     // Device pixels of a length in the window's pixels.
     int Px(int v) const { return static_cast<int>(std::lround(v * scale_)); }
+    const Rect& Place() const { return window_; }
+    // The screen point in the middle of a pixel of the window.
+    std::pair<int, int> Point(int x, int y) const {
+        return {window_.x + (Px(x) + Px(x + 1)) / 2, window_.y + (Px(y) + Px(y + 1)) / 2};
+    }
     Rect Screen(const Rect& r) const {
         return {window_.x + Px(r.x), window_.y + Px(r.y), Px(r.x + r.w) - Px(r.x),
                 Px(r.y + r.h) - Px(r.y)};
@@ -73,6 +100,7 @@ class Scaled {
 
   private:
     Desktop& desk_;
+    Game wine_{desk_}; // under Wine: the prefix, whose programs end with the test
     double scale_;
     pid_t pid_ = 0;
     Rect window_;
@@ -91,8 +119,10 @@ TEST(DoubleSize, AtScaleTwoTheCoinsAreTheDoubleSizeArtAndClicksStayInPlace) {
     ASSERT_TRUE(game.Start());
     const Image back = Art("ficha@2x.png");
     ASSERT_EQ(back.width, 70);
-    ASSERT_TRUE(desk.WaitUntil([&] { return game.Cell(0, 0) == back; }, 20s))
-        << "the first cell does not show the double-size coin back";
+    // The deal may reach the screen cell by cell: the last one dealt ends it.
+    ASSERT_TRUE(desk.WaitUntil([&] { return game.Cell(0, 0) == back && game.Cell(5, 4) == back; },
+                               20s))
+        << "the board does not show the double-size coin backs";
     for (int row = 0; row < kRows; ++row) {
         for (int col = 0; col < kCols; ++col) {
             EXPECT_TRUE(SamePicture(back, game.Cell(col, row), "back-2x"));
@@ -113,7 +143,39 @@ TEST(DoubleSize, AtScaleTwoTheCoinsAreTheDoubleSizeArtAndClicksStayInPlace) {
             5s))
             << "cell " << col << ", " << row << " does not come to rest on a double-size face";
     }
-    game.Window().SavePng(ShotPath("screenshot-2x"));
+    game.Window().SavePng(Shot("screenshot-2x"));
+}
+
+// The outline at twice the size: a plain window beneath shows and takes the
+// clicks outside it, the game inside it.
+TEST(DoubleSize, AtScaleTwoTheOutlineIsTwiceTheSize) {
+    Desktop desk(LargeScreen());
+    Scaled game(desk, 2);
+    ASSERT_TRUE(game.Start());
+    constexpr std::uint32_t kBeneath = Rgb(255, 0, 255);
+    const Rect at = game.Place();
+    Window beneath = desk.CreatePlainWindow({at.x - 40, at.y - 40, at.w + 80, at.h + 80}, kBeneath);
+    struct Case {
+        int x, y;
+        bool inside;
+    };
+    const Case cases[] = {{130, 1, true},  {1, 30, true},    {259, 30, true},  {240, 300, true},
+                          {130, 319, true}, {0, 0, false},    {5, 5, false},    {260, 30, false},
+                          {250, 300, false}, {130, 320, false}, {2, 2, false}};
+    desk.Wait(300ms);
+    for (const auto& c : cases) {
+        const auto [x, y] = game.Point(c.x, c.y);
+        EXPECT_EQ(desk.Pixel(x, y) == kBeneath, !c.inside)
+            << "window pixel " << c.x << ", " << c.y << " shows " << ColourText(desk.Pixel(x, y));
+    }
+    for (const auto& c : cases) {
+        const auto [x, y] = game.Point(c.x, c.y);
+        desk.Click(x, y);
+        desk.Wait(50ms);
+        EXPECT_EQ(desk.TakeButtonPresses(beneath).size(), c.inside ? 0u : 1u)
+            << "click at window pixel " << c.x << ", " << c.y;
+    }
+    desk.DestroyPlainWindow(beneath);
 }
 
 TEST(DoubleSize, AtScaleOneAndAHalfTheArtIsScaledSmoothlyAndTheGamePlays) {
@@ -131,7 +193,7 @@ TEST(DoubleSize, AtScaleOneAndAHalfTheArtIsScaledSmoothlyAndTheGamePlays) {
         << "a click on a coin does not turn it";
     desk.Wait(500ms);
     EXPECT_TRUE(game.Cell(2, 2) == beside) << "the click turned another coin";
-    game.Window().SavePng(ShotPath("screenshot-1.5x"));
+    game.Window().SavePng(Shot("screenshot-1.5x"));
 }
 
 } // namespace

@@ -115,9 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
         IconCase{"TRAY_ICO", {{20, 4}, {16, 32}, {20, 32}, {24, 32}, {32, 32}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The manifest names the systems the program is known on and asks for no
-// elevation. It declares no DPI awareness while the window is drawn at 96 pixels
-// per inch only: the system then enlarges it on a scaled screen.
+// The manifest names the systems the program is known on, asks for no
+// elevation and declares per-monitor DPI awareness: the window scales itself,
+// so the system must not stretch it as a bitmap.
 TEST_F(ProgramFile, HoldsItsManifest) {
     const std::vector<std::uint8_t> bytes = Resource(MAKEINTRESOURCEA(1), kManifest);
     ASSERT_FALSE(bytes.empty()) << "no manifest resource 1";
@@ -133,7 +133,8 @@ TEST_F(ProgramFile, HoldsItsManifest) {
             << os;
     }
     EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos);
-    EXPECT_EQ(manifest.find("dpiAware"), std::string::npos);
+    EXPECT_NE(manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos);
+    EXPECT_NE(manifest.find(">true/pm</dpiAware>"), std::string::npos);
 }
 
 // The program is small: stripped, with the pictures and the sound inside.
