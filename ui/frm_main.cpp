@@ -155,6 +155,7 @@ class FormSettings final : public SettingsTarget {
 TfrmMain::TfrmMain()
     : TForm(MainOptions()), presentation_(std::make_unique<FormPresentation>(*this)) {
     CreateControls();
+    SetUpKeyboard();
     SetPresentation(presentation_.get());
     OnActivate = [this] { FormActivate(); };
     trayIcon_.OnMessage = [this](int message) { TrayIconMessage(message); };

@@ -1,0 +1,152 @@
+// The keyboard of a window over Qt: one application-wide filter hands each key
+// press to the handler of the window it happens in, before the focused widget
+// sees it, and notes mouse presses for the windows that watch them.
+#include "platform/keys.h"
+
+#include "platform/qt/qt_impl.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <map>
+
+namespace duplora {
+
+namespace {
+
+Key KeyOf(int qtKey) {
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)) {
+        return static_cast<Key>(qtKey); // Qt's codes are the upper-case ASCII codes
+    }
+    switch (qtKey) {
+    case Qt::Key_Comma:
+        return Key::Comma;
+    case Qt::Key_Left:
+        return Key::Left;
+    case Qt::Key_Right:
+        return Key::Right;
+    case Qt::Key_Up:
+        return Key::Up;
+    case Qt::Key_Down:
+        return Key::Down;
+    case Qt::Key_Home:
+        return Key::Home;
+    case Qt::Key_End:
+        return Key::End;
+    case Qt::Key_PageUp:
+        return Key::PageUp;
+    case Qt::Key_PageDown:
+        return Key::PageDown;
+    case Qt::Key_Space:
+        return Key::Space;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return Key::Enter;
+    case Qt::Key_Escape:
+        return Key::Escape;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return Key::Tab;
+    case Qt::Key_F1:
+        return Key::F1;
+    default:
+        return Key::Other;
+    }
+}
+
+struct WindowWatch {
+    KeyHandler keys;
+    NotifyHandler presses;
+};
+
+class WindowKeys : public QObject {
+  public:
+    using QObject::QObject;
+    std::map<QWidget*, WindowWatch> windows;
+
+  protected:
+    bool eventFilter(QObject* receiver, QEvent* e) override {
+        const QEvent::Type type = e->type();
+        if ((type != QEvent::KeyPress && type != QEvent::MouseButtonPress &&
+             type != QEvent::MouseButtonDblClick) ||
+            !receiver->isWidgetType()) {
+            return false;
+        }
+        auto* widget = static_cast<QWidget*>(receiver);
+        const auto found = windows.find(widget->window());
+        if (found == windows.end()) {
+            return false;
+        }
+        if (type != QEvent::KeyPress) {
+            // A press ignored by a child travels on to its parents: the watch may
+            // hear it more than once.
+            if (found->second.presses) {
+                SafeCall(found->second.presses);
+            }
+            return false;
+        }
+        // A key goes to the focused widget first and, when ignored, to its parents:
+        // only the first delivery is handed on.
+        QWidget* focus = QApplication::focusWidget();
+        if (widget != (focus ? focus : widget->window()) || !found->second.keys) {
+            return false;
+        }
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        KeyPress press;
+        press.key = KeyOf(key->key());
+        press.ctrl = mods & Qt::ControlModifier;
+        press.shift = (mods & Qt::ShiftModifier) || key->key() == Qt::Key_Backtab;
+        press.alt = mods & Qt::AltModifier;
+        const bool onControl = focus && focus != widget->window();
+        bool used = false;
+        SafeCall([&] { used = found->second.keys(press, onControl); });
+        return used;
+    }
+};
+
+WindowKeys& Keys() {
+    static WindowKeys* keys = nullptr;
+    if (!keys) {
+        keys = new WindowKeys(QApplication::instance()); // lives as long as the application
+        QApplication::instance()->installEventFilter(keys);
+    }
+    return *keys;
+}
+
+WindowWatch& WatchOf(TForm& form) {
+    QWidget* w = FormQWidget(form);
+    WindowKeys& keys = Keys();
+    if (!keys.windows.count(w)) {
+        QObject::connect(w, &QObject::destroyed, &keys,
+                         [&keys, w] { keys.windows.erase(w); });
+    }
+    return keys.windows[w];
+}
+
+} // namespace
+
+void SetKeyHandler(TForm& form, KeyHandler handler) {
+    if (QApplication::instance()) {
+        WatchOf(form).keys = std::move(handler);
+    }
+}
+
+void SetMousePressWatch(TForm& form, NotifyHandler watch) {
+    if (QApplication::instance()) {
+        WatchOf(form).presses = std::move(watch);
+    }
+}
+
+void FocusControl(TControl& control) {
+    if (QWidget* w = control.impl().widget) {
+        w->setFocus(Qt::TabFocusReason);
+    }
+}
+
+bool HasKeyboard(const TControl& control) {
+    const QWidget* w = const_cast<TControl&>(control).impl().widget;
+    return w && w->hasFocus();
+}
+
+} // namespace duplora
