@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QAbstractButton>
+#include <QPainter>
 
 #include <map>
 
@@ -54,6 +56,33 @@ Key KeyOf(int qtKey) {
     }
 }
 
+// The keyboard is in use in the window: focus cues are drawn from now on.
+void KeyboardUsedIn(QWidget* window) {
+    if (!window->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        window->setAttribute(Qt::WA_KeyboardFocusChange);
+        if (QWidget* focus = window->focusWidget()) {
+            focus->update();
+        }
+    }
+}
+
+// The focus cue of check boxes, radio buttons and push buttons: a dotted frame
+// in the text's colour round the control that holds the keyboard, drawn once the
+// keyboard has been used in its window (a mouse player never sees it).
+bool PaintWithFocusCue(QObject* receiver, QEvent* e) {
+    auto* button = qobject_cast<QAbstractButton*>(receiver);
+    if (!button || !button->hasFocus() ||
+        !button->window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        return false;
+    }
+    static_cast<QObject*>(button)->event(e); // the button as the style draws it
+    QPainter p(button);
+    p.setPen(QPen(button->palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(button->rect().adjusted(0, 0, -1, -1));
+    return true;
+}
+
 struct WindowWatch {
     KeyHandler keys;
     NotifyHandler presses;
@@ -67,6 +96,9 @@ class WindowKeys : public QObject {
   protected:
     bool eventFilter(QObject* receiver, QEvent* e) override {
         const QEvent::Type type = e->type();
+        if (type == QEvent::Paint) {
+            return PaintWithFocusCue(receiver, e);
+        }
         if ((type != QEvent::KeyPress && type != QEvent::MouseButtonPress &&
              type != QEvent::MouseButtonDblClick) ||
             !receiver->isWidgetType()) {
@@ -92,6 +124,7 @@ class WindowKeys : public QObject {
             return false;
         }
         const auto* key = static_cast<QKeyEvent*>(e);
+        KeyboardUsedIn(widget->window());
         const Qt::KeyboardModifiers mods = key->modifiers();
         KeyPress press;
         press.key = KeyOf(key->key());
@@ -141,6 +174,7 @@ void SetMousePressWatch(TForm& form, NotifyHandler watch) {
 void FocusControl(TControl& control) {
     if (QWidget* w = control.impl().widget) {
         w->setFocus(Qt::TabFocusReason);
+        KeyboardUsedIn(w->window());
     }
 }
 
