@@ -233,7 +233,11 @@ pid_t Desktop::Spawn(const std::vector<std::string>& argv, const std::string& lo
     // No session bus and no sound server: nothing may start daemons of its own.
     env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + home_ + "/runtime/no-bus");
     env.push_back("PULSE_SERVER=unix:" + home_ + "/runtime/no-pulse");
+    // An extra entry replaces the one of the same name above: a program reads
+    // the first entry of a name, so both may not stand.
     for (const auto& e : extraEnv) {
+        const std::string name = e.substr(0, e.find('=') + 1);
+        std::erase_if(env, [&](const std::string& entry) { return entry.starts_with(name); });
         env.push_back(e);
     }
     std::vector<char*> cargv;

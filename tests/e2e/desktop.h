@@ -105,7 +105,8 @@ class Desktop {
 
     // Processes. Every program joins the desktop's process group and sees
     // DISPLAY, HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR and QT_QPA_PLATFORM=xcb,
-    // plus the extra "NAME=value" entries; its output goes to logPath(logName).
+    // plus the extra "NAME=value" entries, which win over these; its output goes
+    // to logPath(logName).
     pid_t Start(const std::vector<std::string>& argv, const std::string& logName,
                 const std::vector<std::string>& extraEnv = {});
     bool Running(pid_t pid);
