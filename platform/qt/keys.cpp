@@ -6,11 +6,15 @@
 #include "platform/qt/qt_impl.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QAbstractButton>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 
 #include <map>
+#include <set>
 
 namespace duplora {
 
@@ -56,16 +60,6 @@ Key KeyOf(int qtKey) {
     }
 }
 
-// The keyboard is in use in the window: focus cues are drawn from now on.
-void KeyboardUsedIn(QWidget* window) {
-    if (!window->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        window->setAttribute(Qt::WA_KeyboardFocusChange);
-        if (QWidget* focus = window->focusWidget()) {
-            focus->update();
-        }
-    }
-}
-
 // The focus cue of check boxes, radio buttons and push buttons: a dotted frame
 // in the text's colour round the control that holds the keyboard, drawn once the
 // keyboard has been used in its window (a mouse player never sees it).
@@ -83,6 +77,8 @@ bool PaintWithFocusCue(QObject* receiver, QEvent* e) {
     return true;
 }
 
+void KeyboardUsedIn(QWidget* window);
+
 struct WindowWatch {
     KeyHandler keys;
     NotifyHandler presses;
@@ -98,6 +94,11 @@ class WindowKeys : public QObject {
         const QEvent::Type type = e->type();
         if (type == QEvent::Paint) {
             return PaintWithFocusCue(receiver, e);
+        }
+        if (type == QEvent::Show && receiver->isWidgetType() &&
+            static_cast<QWidget*>(receiver)->isWindow()) {
+            Follow(receiver);
+            return false;
         }
         if ((type != QEvent::KeyPress && type != QEvent::MouseButtonPress &&
              type != QEvent::MouseButtonDblClick) ||
@@ -136,6 +137,32 @@ class WindowKeys : public QObject {
         SafeCall([&] { used = found->second.keys(press, onControl); });
         return used;
     }
+
+  private:
+    // A window made anew (as "Always on top" does) comes back with its focus
+    // cues off and, although the window system still gives it the keyboard,
+    // not active for the widgets, so that no control has the keyboard: as it
+    // is shown again both are put back as they were.
+    void Follow(QObject* receiver) {
+        const auto found = windows.find(static_cast<QWidget*>(receiver));
+        if (found == windows.end()) {
+            return;
+        }
+        QWidget* window = found->first;
+        if (usedIn.count(window)) {
+            window->setAttribute(Qt::WA_KeyboardFocusChange);
+        }
+        QPointer<QWidget> alive(window);
+        QTimer::singleShot(0, window, [alive] {
+            if (alive && alive->isVisible() && !alive->isActiveWindow() &&
+                QGuiApplication::focusWindow() == alive->windowHandle()) {
+                QApplication::setActiveWindow(alive);
+            }
+        });
+    }
+
+  public:
+    std::set<QWidget*> usedIn; // windows whose keyboard has been used
 };
 
 WindowKeys& Keys() {
@@ -147,12 +174,26 @@ WindowKeys& Keys() {
     return *keys;
 }
 
+// The keyboard is in use in the window: focus cues are drawn from now on.
+void KeyboardUsedIn(QWidget* window) {
+    Keys().usedIn.insert(window);
+    if (!window->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        window->setAttribute(Qt::WA_KeyboardFocusChange);
+        if (QWidget* focus = window->focusWidget()) {
+            focus->update();
+        }
+    }
+}
+
 WindowWatch& WatchOf(TForm& form) {
     QWidget* w = FormQWidget(form);
     WindowKeys& keys = Keys();
     if (!keys.windows.count(w)) {
         QObject::connect(w, &QObject::destroyed, &keys,
-                         [&keys, w] { keys.windows.erase(w); });
+                         [&keys, w] {
+                             keys.windows.erase(w);
+                             keys.usedIn.erase(w);
+                         });
     }
     return keys.windows[w];
 }

@@ -580,6 +580,16 @@ long Desktop::PidOf(Window w) {
     return CardinalProperty(w, "_NET_WM_PID").value_or(0);
 }
 
+Window Desktop::KeyboardFocus() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy_, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == root_) {
+        return 0;
+    }
+    return TopLevelOf(focus);
+}
+
 Window Desktop::TopLevelOf(Window w) {
     Window current = w;
     for (int guard = 0; guard < 64; ++guard) {

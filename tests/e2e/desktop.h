@@ -127,6 +127,8 @@ class Desktop {
     std::vector<std::string> NetWmState(Window w);
     bool HasProperty(Window w, const char* name);
     Window TopLevelOf(Window w); // its ancestor among the root's children
+    // The top-level window that has the keyboard's focus, 0 when none has.
+    Window KeyboardFocus();
     Window Parent(Window w);     // 0 for the root or a window that is gone
     long PidOf(Window w);        // _NET_WM_PID, 0 when absent
     // A child of the root, outside the window manager's control, filled with

@@ -62,6 +62,16 @@ class Keyboard : public GameTest {
         return cell.Count(kFocusColour, 8) >= 4 * (kCell - kFocusLine) * kFocusLine;
     }
     void WaitDrawn() { game_.WaitBoardQuiet(300ms, 10s); }
+    // "Always on top" makes the window anew: a player goes on once it is back
+    // with the keyboard.
+    bool WaitKeyboardBack() {
+        return desk_.WaitUntil(
+            [&] {
+                const Window focus = desk_.KeyboardFocus();
+                return focus != 0 && focus == desk_.TopLevelOf(game_.MainId());
+            },
+            10s);
+    }
 
     int col_ = 0, row_ = 0;
 };
@@ -149,6 +159,34 @@ TEST_F(Keyboard, OverlaysOpenWithTheirKeysAndCloseWithEscape) {
     EXPECT_TRUE(game_.WaitAllBacks(10s));
 }
 
+// "Always on top" makes the window anew; the box keeps the keyboard and its
+// focus cue, and the board its focus cell.
+TEST_F(Keyboard, TheFocusCuesStayWhenAlwaysOnTopChanges) {
+    constexpr Rect kAlwaysRow{25, 110, 210, 38};
+    game_.RememberNoOverlays();
+    Tap(XK_Left);
+    WaitDrawn();
+    ASSERT_TRUE(FocusFrameAt(0, 0));
+    Ctrl(XK_comma);
+    ASSERT_TRUE(desk_.WaitUntil([&] { return game_.ConfigShown(); }, 10s));
+    Tap(XK_Tab); // from the tray box to "Always on top"
+    desk_.Wait(300ms);
+    const Image focused = game_.Grab(kAlwaysRow);
+    Tap(XK_space);
+    EXPECT_TRUE(desk_.WaitUntil([&] { return !(game_.Grab(kAlwaysRow) == focused); }, 10s));
+    ASSERT_TRUE(WaitKeyboardBack());
+    desk_.Wait(300ms);
+    const Image toggled = game_.Grab(kAlwaysRow);
+    game_.Picture().SavePng(ShotPath("keyboard-always-on-top"));
+    Tap(XK_Tab); // on to "Sound": the row without its cue
+    desk_.Wait(300ms);
+    EXPECT_FALSE(game_.Grab(kAlwaysRow) == toggled) << "no focus cue after the change";
+    Tap(XK_Return);
+    ASSERT_TRUE(desk_.WaitUntil([&] { return !game_.ConfigShown(); }, 10s));
+    WaitDrawn();
+    EXPECT_TRUE(FocusFrameAt(0, 0)) << "the focus cell went with the old window";
+}
+
 // The panel's boxes, the themes dialog and the exit, keys alone: the stored
 // settings show every change.
 TEST_F(Keyboard, OptionsAndThemeAreChosenAndStoredByKeys) {
@@ -164,6 +202,9 @@ TEST_F(Keyboard, OptionsAndThemeAreChosenAndStoredByKeys) {
             << "the box at " << box << " did not change";
         if (box == kTrayBox) {
             game_.Picture().SavePng(ShotPath("keyboard-config")); // with its focus cue
+        }
+        if (box == kAlwaysBox) {
+            EXPECT_TRUE(WaitKeyboardBack());
         }
         Tap(XK_Tab);
     }
