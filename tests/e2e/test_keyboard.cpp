@@ -187,6 +187,37 @@ TEST_F(Keyboard, TheFocusCuesStayWhenAlwaysOnTopChanges) {
     EXPECT_TRUE(FocusFrameAt(0, 0)) << "the focus cell went with the old window";
 }
 
+// Tab and Shift+Tab move between the themes dialog's controls, and the focus
+// cue shows where the keyboard is; Tab alone chooses nothing.
+TEST_F(Keyboard, TabMovesBetweenTheThemesDialogsControls) {
+    Ctrl(XK_t);
+    auto dialog = game_.WaitOwnWindow("Themes", 30s);
+    ASSERT_TRUE(dialog) << desk_.DescribeWindows();
+    const Rect client = Game::ThemesClient(*dialog);
+    auto settled = [&] {
+        desk_.Wait(400ms);
+        return desk_.Grab(client);
+    };
+    Tap(XK_Tab);
+    const Image first = settled();
+    Tap(XK_Tab);
+    const Image second = settled();
+    desk_.Grab(client).SavePng(ShotPath("keyboard-themes-tab"));
+    EXPECT_FALSE(second == first) << "Tab did not move the focus";
+    desk_.KeyDown(XK_Shift_L);
+    Tap(XK_Tab);
+    desk_.KeyUp(XK_Shift_L);
+    EXPECT_TRUE(settled() == first) << "Shift+Tab did not go back";
+    Tap(XK_Escape);
+    EXPECT_TRUE(desk_.WaitGone(dialog->id, 30s));
+    EXPECT_TRUE(game_.WaitAllBacks(30s));
+    Ctrl(XK_q);
+    ASSERT_TRUE(game_.WaitExit(30s));
+    const auto stored = game_.ReadStore();
+    ASSERT_TRUE(stored.count("Theme Default")) << game_.StoreText();
+    EXPECT_EQ(stored.at("Theme Default"), 1) << "Tab chose a theme";
+}
+
 // The panel's boxes, the themes dialog and the exit, keys alone: the stored
 // settings show every change.
 TEST_F(Keyboard, OptionsAndThemeAreChosenAndStoredByKeys) {
