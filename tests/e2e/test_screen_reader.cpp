@@ -48,6 +48,11 @@ std::string Rest(std::istringstream& words) {
 class ScreenReader : public testing::Test {
   protected:
     void SetUp() override {
+        if (UnderWine()) {
+            // Active Accessibility needs no bus: the reader asks the window.
+            ASSERT_TRUE(game_.Start());
+            return;
+        }
         bus_ = "unix:path=" + desk_.home() + "/bus";
         desk_.Start({"dbus-daemon", "--session", "--nofork", "--address=" + bus_}, "dbus");
         ASSERT_TRUE(desk_.WaitUntil(
@@ -66,10 +71,20 @@ class ScreenReader : public testing::Test {
         ASSERT_TRUE(game_.Start({"DBUS_SESSION_BUS_ADDRESS=" + bus_}));
     }
 
-    // The reader's output.
+    // The reader's output: over AT-SPI, or under Wine through Active
+    // Accessibility by a Windows program in the game's own Wine prefix.
     std::string Run(const std::string& argument) {
-        const std::string command = "DBUS_SESSION_BUS_ADDRESS='" + bus_ + "' /usr/bin/python3 " +
-                                    DUPLORA_E2E_READ_BOARD + " " + argument + " 2>&1";
+        std::string command = "DBUS_SESSION_BUS_ADDRESS='" + bus_ + "' /usr/bin/python3 " +
+                              DUPLORA_E2E_READ_BOARD + " " + argument + " 2>&1";
+        if (UnderWine()) {
+            // The reader is built with the program, in its build's tests/win32/.
+            const std::string reader =
+                (std::filesystem::path(ProgramPath()).parent_path() / "tests" / "win32" /
+                 "duplora_read_board.exe")
+                    .string();
+            command = "DISPLAY='" + desk_.displayName() + "' DUPLORA_WINEPREFIX='" +
+                      game_.WinePrefix() + "' " + DUPLORA_E2E_WINE_RUN + " '" + reader + "' 2>&1";
+        }
         std::string text;
         if (FILE* pipe = popen(command.c_str(), "r")) {
             char buffer[512];
@@ -78,6 +93,7 @@ class ScreenReader : public testing::Test {
             }
             pclose(pipe);
         }
+        std::erase(text, '\r'); // a Windows program's line ends
         return text;
     }
 
@@ -153,9 +169,11 @@ TEST_F(ScreenReader, ReadsTheBoardAsATableOfCellsNamedByWhatTheyShow) {
     game_.WaitBoardQuiet();
     Reading moved = Read();
     EXPECT_EQ(moved.focus, (std::vector<std::pair<int, int>>{{0, 4}})) << moved.text;
-    EXPECT_TRUE(desk_.WaitUntil([&] { return !Heard("focus").empty(); }, 10s))
-        << desk_.ReadLog("reader");
-    EXPECT_EQ(Heard("focus").back(), "table-cell face down");
+    if (!UnderWine()) {
+        EXPECT_TRUE(desk_.WaitUntil([&] { return !Heard("focus").empty(); }, 10s))
+            << desk_.ReadLog("reader");
+        EXPECT_EQ(Heard("focus").back(), "table-cell face down");
+    }
 
     // The first coin turned is read by its face and announced as it shows it.
     bool first = true;
@@ -180,13 +198,13 @@ TEST_F(ScreenReader, ReadsTheBoardAsATableOfCellsNamedByWhatTheyShow) {
     const std::string face = turned.cells[turnedAt];
     EXPECT_EQ(kPictureNames.count(face), 1u) << "the turned cell reads \"" << face << "\"";
     EXPECT_EQ(turned.Count("face down"), 29) << turned.text;
-    EXPECT_TRUE(HeardName("table-cell " + face)) << desk_.ReadLog("reader");
+    EXPECT_TRUE(UnderWine() || HeardName("table-cell " + face)) << desk_.ReadLog("reader");
 
     // Found pairs are read and announced as empty.
     game_.WaitBoardQuiet();
     Reading found = Read();
     EXPECT_EQ(found.Count("empty"), 28) << found.text;
-    EXPECT_TRUE(HeardName("table-cell empty")) << desk_.ReadLog("reader");
+    EXPECT_TRUE(UnderWine() || HeardName("table-cell empty")) << desk_.ReadLog("reader");
 
     // The win message is a dialog whose text the reader reaches.
     try {
@@ -201,9 +219,11 @@ TEST_F(ScreenReader, ReadsTheBoardAsATableOfCellsNamedByWhatTheyShow) {
     EXPECT_TRUE(std::any_of(won.texts.begin(), won.texts.end(), [](const std::string& t) {
         return t.starts_with("Congratulations ! You won ! Your time: ");
     })) << won.text;
-    const auto windows = Heard("window");
-    EXPECT_NE(std::find(windows.begin(), windows.end(), "alert Duplora"), windows.end())
-        << desk_.ReadLog("reader");
+    if (!UnderWine()) {
+        const auto windows = Heard("window");
+        EXPECT_NE(std::find(windows.begin(), windows.end(), "alert Duplora"), windows.end())
+            << desk_.ReadLog("reader");
+    }
 }
 
 } // namespace
