@@ -18,6 +18,15 @@ constexpr int kFocusLine = 2;
 
 class Keyboard : public GameTest {
   protected:
+    // Keys typed before the window has the keyboard would go elsewhere.
+    void SetUp() override {
+        GameTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(WaitKeyboardBack()) << "the window never had the keyboard";
+        desk_.Wait(500ms); // Wine makes the window active a little after the X focus
+    }
     void Ctrl(KeySym sym) {
         desk_.KeyDown(XK_Control_L);
         desk_.KeyTap(sym);
@@ -62,8 +71,8 @@ class Keyboard : public GameTest {
         return cell.Count(kFocusColour, 8) >= 4 * (kCell - kFocusLine) * kFocusLine;
     }
     void WaitDrawn() { game_.WaitBoardQuiet(300ms, 10s); }
-    // "Always on top" makes the window anew: a player goes on once it is back
-    // with the keyboard.
+    // A player goes on once the main window has the keyboard (again, after
+    // "Always on top" made it anew or a dialog closed).
     bool WaitKeyboardBack() {
         return desk_.WaitUntil(
             [&] {
@@ -211,6 +220,7 @@ TEST_F(Keyboard, TabMovesBetweenTheThemesDialogsControls) {
     Tap(XK_Escape);
     EXPECT_TRUE(desk_.WaitGone(dialog->id, 30s));
     EXPECT_TRUE(game_.WaitAllBacks(30s));
+    ASSERT_TRUE(WaitKeyboardBack());
     Ctrl(XK_q);
     ASSERT_TRUE(game_.WaitExit(30s));
     const auto stored = game_.ReadStore();
@@ -256,6 +266,7 @@ TEST_F(Keyboard, OptionsAndThemeAreChosenAndStoredByKeys) {
     Tap(XK_Escape); // the close box
     EXPECT_TRUE(desk_.WaitGone(dialog->id, 30s));
     EXPECT_TRUE(game_.WaitAllBacks(30s)) << "no new deal after the dialog";
+    ASSERT_TRUE(WaitKeyboardBack());
 
     Ctrl(XK_q);
     auto status = game_.WaitExit(30s);
