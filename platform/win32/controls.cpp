@@ -422,6 +422,8 @@ void TCheckBox::SetChecked(bool checked) {
         return; // setting the state it has runs nothing
     }
     SendMessageA(d_->hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    // Drawn whole again: a box that only redraws its mark may lose its focus cue.
+    InvalidateRect(d_->hwnd, nullptr, TRUE);
     if (OnClick) {
         SafeCall([this] { OnClick(); });
     }

@@ -587,7 +587,19 @@ Window Desktop::KeyboardFocus() {
     if (focus == None || focus == PointerRoot || focus == root_) {
         return 0;
     }
-    return TopLevelOf(focus);
+    return focus;
+}
+
+void Desktop::Activate(Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2; // from a pager or task bar: the user's own wish
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(dpy_);
 }
 
 Window Desktop::TopLevelOf(Window w) {

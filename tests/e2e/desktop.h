@@ -127,8 +127,10 @@ class Desktop {
     std::vector<std::string> NetWmState(Window w);
     bool HasProperty(Window w, const char* name);
     Window TopLevelOf(Window w); // its ancestor among the root's children
-    // The top-level window that has the keyboard's focus, 0 when none has.
+    // The window that has the keyboard's focus, 0 when none has.
     Window KeyboardFocus();
+    // Asks the window manager to activate the window, as a task bar does.
+    void Activate(Window w);
     Window Parent(Window w);     // 0 for the root or a window that is gone
     long PidOf(Window w);        // _NET_WM_PID, 0 when absent
     // A child of the root, outside the window manager's control, filled with

@@ -2,6 +2,7 @@
 // dialog and the exit, all by XTest key events with no pointer event at all;
 // and the focus cell that a mouse player never sees.
 #include "tests/e2e/game.h"
+#include "tests/e2e/keys_ready.h"
 #include "tests/e2e/player.h"
 
 #include <X11/keysym.h>
@@ -24,8 +25,7 @@ class Keyboard : public GameTest {
         if (HasFatalFailure()) {
             return;
         }
-        ASSERT_TRUE(WaitKeyboardBack()) << "the window never had the keyboard";
-        desk_.Wait(500ms); // Wine makes the window active a little after the X focus
+        ASSERT_TRUE(WaitTakesKeys(desk_, game_));
     }
     void Ctrl(KeySym sym) {
         desk_.KeyDown(XK_Control_L);
@@ -73,14 +73,7 @@ class Keyboard : public GameTest {
     void WaitDrawn() { game_.WaitBoardQuiet(300ms, 10s); }
     // A player goes on once the main window has the keyboard (again, after
     // "Always on top" made it anew or a dialog closed).
-    bool WaitKeyboardBack() {
-        return desk_.WaitUntil(
-            [&] {
-                const Window focus = desk_.KeyboardFocus();
-                return focus != 0 && focus == desk_.TopLevelOf(game_.MainId());
-            },
-            10s);
-    }
+    bool WaitKeyboardBack() { return WaitKeyboard(desk_, game_); }
 
     int col_ = 0, row_ = 0;
 };

@@ -4,6 +4,7 @@
 // and what it hears as the game goes on. A session bus of the desktop's own
 // carries the accessibility bus, switched on as a screen reader does it.
 #include "tests/e2e/game.h"
+#include "tests/e2e/keys_ready.h"
 #include "tests/e2e/player.h"
 
 #include <X11/keysym.h>
@@ -51,6 +52,7 @@ class ScreenReader : public testing::Test {
         if (UnderWine()) {
             // Active Accessibility needs no bus: the reader asks the window.
             ASSERT_TRUE(game_.Start());
+            ASSERT_TRUE(WaitTakesKeys(desk_, game_));
             return;
         }
         bus_ = "unix:path=" + desk_.home() + "/bus";
