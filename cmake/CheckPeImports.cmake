@@ -21,7 +21,7 @@ if(NOT dump MATCHES "Subsystem[ \t]+00000002")
 endif()
 
 # The system's own DLLs (the C run-time msvcrt.dll ships with every Windows).
-set(system_dlls advapi32 gdi32 kernel32 msvcrt ole32 shell32 user32 winmm)
+set(system_dlls advapi32 gdi32 kernel32 msvcrt oleacc ole32 oleaut32 shell32 user32 winmm)
 string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${dump}")
 if(NOT imports)
   message(FATAL_ERROR "${PROGRAM} imports no DLL at all")

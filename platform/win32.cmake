@@ -8,4 +8,4 @@ target_include_directories(duplora_platform PRIVATE ${DUPLORA_BACKEND_DIR})
 target_compile_definitions(duplora_platform PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_libraries(duplora_platform
   PUBLIC duplora_core duplora_settings
-  user32 gdi32 shell32 winmm advapi32 ole32 windowscodecs uuid)
+  user32 gdi32 shell32 winmm advapi32 ole32 oleaut32 oleacc windowscodecs uuid)

@@ -28,12 +28,15 @@ problems=""
 # ---------------------------------------------------------------- stages
 
 # Build tools and libraries, the fonts the windows use, and the X server,
-# window manager and tray host that the end-to-end tests drive.
+# window manager and tray host that the end-to-end tests drive; a session bus,
+# the accessibility bus and its smallest client (the introspection data that
+# the system's Python reads it with) for the screen-reader test.
 packages="cmake ninja-build g++ pkg-config
  qt6-base-dev qt6-qpa-plugins libjpeg62-turbo-dev libcanberra-dev
  libgtest-dev libbenchmark-dev libx11-dev libxtst-dev libxdamage-dev
  fonts-liberation2
  xvfb xauth openbox trayer
+ dbus-daemon at-spi2-core gir1.2-atspi-2.0
  desktop-file-utils appstream lintian dpkg-dev"
 # The test mode also installs what the Windows stage needs: the cross-compilers,
 # Wine and NSIS, as tools/windows.sh lists them.

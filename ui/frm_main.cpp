@@ -33,6 +33,7 @@ TFormOptions MainOptions() {
 
 TfrmMain::TfrmMain() : TForm(MainOptions()), presentation_(MakeBoardPresentation(*this)) {
     CreateControls();
+    SetUpKeyboard();
     OnActivate = [this] { FormActivate(); };
     trayIcon_.OnMessage = [this](int message) { TrayIconMessage(message); };
 }

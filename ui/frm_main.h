@@ -12,7 +12,10 @@
 #include "platform/controls.h"
 #include "platform/desktop.h"
 #include "platform/forms.h"
+#include "platform/keycodes.h"
+#include "ui/rules/keys.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -113,6 +116,17 @@ class TfrmMain : public TForm {
                     bool showPicture, int interval);
     void imgProp1Click();
     void imgProp1MouseMove(int x, int y);
+
+    // The keyboard and screen readers (frm_main_keys.cpp).
+    void SetUpKeyboard();
+    bool FormKeyDown(const KeyPress& press, bool onControl);
+    void RunSkinButton(rules::Zone button);
+    void ShowFocusCell();
+    void HideFocusCell();
+    std::string BoardCellName(int column, int row) const;
+    rules::BoardCell focusCell;  // the cell the keys turn
+    bool focusCellShown = false; // drawn once a board key has been used
+    std::array<std::unique_ptr<TShape>, 4> shpFocus; // its frame, made when first drawn
 
     // What the core draws, times and plays through.
     Presentation& BoardPresentation() { return *presentation_; }

@@ -78,6 +78,7 @@ TfrmTemas::TfrmTemas() : TForm(TemasOptions()) {
     Panel1->OnClick = [this] { Panel1Click(); };
 
     SetTabOrder({rdDefault.get(), rdColors.get(), Panel1.get()});
+    SetUpKeyboard();
 }
 
 TfrmTemas::~TfrmTemas() {

@@ -27,6 +27,8 @@ class TfrmTemas : public TForm {
 
     // Closes the dialog; ShowModal then returns.
     void Panel1Click();
+    // Its keys and what a screen reader learns of it (frm_temas_keys.cpp).
+    void SetUpKeyboard();
 
     // The pictures of the Default set (tema100 + k at index k) and of the
     // Colors set (tema200 + k), the sources of the face sprites.

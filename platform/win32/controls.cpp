@@ -257,6 +257,8 @@ bool Checked(const TControl::Impl& c) {
 
 void SetChecked(TControl::Impl& c, bool checked) {
     SendMessageA(c.hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    // Drawn whole again: a box that only redraws its mark may lose its focus cue.
+    InvalidateRect(c.hwnd, nullptr, TRUE);
 }
 
 void SetLines(TControl::Impl& c, const std::vector<std::string>& lines) {

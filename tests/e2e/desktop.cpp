@@ -233,7 +233,11 @@ pid_t Desktop::Spawn(const std::vector<std::string>& argv, const std::string& lo
     // No session bus and no sound server: nothing may start daemons of its own.
     env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + home_ + "/runtime/no-bus");
     env.push_back("PULSE_SERVER=unix:" + home_ + "/runtime/no-pulse");
+    // An extra entry replaces the one of the same name above: a program reads
+    // the first entry of a name, so both may not stand.
     for (const auto& e : extraEnv) {
+        const std::string name = e.substr(0, e.find('=') + 1);
+        std::erase_if(env, [&](const std::string& entry) { return entry.starts_with(name); });
         env.push_back(e);
     }
     std::vector<char*> cargv;
@@ -574,6 +578,28 @@ Window Desktop::Parent(Window w) {
 
 long Desktop::PidOf(Window w) {
     return CardinalProperty(w, "_NET_WM_PID").value_or(0);
+}
+
+Window Desktop::KeyboardFocus() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy_, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == root_) {
+        return 0;
+    }
+    return focus;
+}
+
+void Desktop::Activate(Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2; // from a pager or task bar: the user's own wish
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(dpy_);
 }
 
 Window Desktop::TopLevelOf(Window w) {

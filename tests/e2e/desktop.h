@@ -105,7 +105,8 @@ class Desktop {
 
     // Processes. Every program joins the desktop's process group and sees
     // DISPLAY, HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR and QT_QPA_PLATFORM=xcb,
-    // plus the extra "NAME=value" entries; its output goes to logPath(logName).
+    // plus the extra "NAME=value" entries, which win over these; its output goes
+    // to logPath(logName).
     pid_t Start(const std::vector<std::string>& argv, const std::string& logName,
                 const std::vector<std::string>& extraEnv = {});
     bool Running(pid_t pid);
@@ -126,6 +127,10 @@ class Desktop {
     std::vector<std::string> NetWmState(Window w);
     bool HasProperty(Window w, const char* name);
     Window TopLevelOf(Window w); // its ancestor among the root's children
+    // The window that has the keyboard's focus, 0 when none has.
+    Window KeyboardFocus();
+    // Asks the window manager to activate the window, as a task bar does.
+    void Activate(Window w);
     Window Parent(Window w);     // 0 for the root or a window that is gone
     long PidOf(Window w);        // _NET_WM_PID, 0 when absent
     // A child of the root, outside the window manager's control, filled with

@@ -339,6 +339,16 @@ std::optional<WindowInfo> Game::WaitPopupMenu(Ms timeout) {
         timeout);
 }
 
+bool Game::ChooseFromMenu(unsigned long keysym) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        desk_.KeyTap(keysym);
+        if (desk_.WaitUntil([&] { return !WaitPopupMenu(Ms(0)); }, Ms(5000))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::optional<WindowInfo> Game::Tooltip() {
     if (UnderWine()) {
         // Wine names no window type: the tooltip is a small window of the

@@ -125,6 +125,10 @@ class Game {
     std::optional<WindowInfo> WaitOwnWindow(const std::string& name, Ms timeout);
     std::optional<WindowInfo> WaitMessageBox(Ms timeout);
     std::optional<WindowInfo> WaitPopupMenu(Ms timeout);
+    // Chooses an item of the open pop-up menu by its key and waits for the menu
+    // to close. A menu that is still open a while after the key (the key came
+    // before the menu took the keyboard) gets the key again.
+    bool ChooseFromMenu(unsigned long keysym);
     std::optional<WindowInfo> Tooltip();
     std::optional<WindowInfo> TrayIcon();
 

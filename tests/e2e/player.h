@@ -5,6 +5,7 @@
 #include "tests/e2e/game.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,10 +14,19 @@ namespace e2e {
 
 using namespace std::chrono_literals;
 
+// How a player turns a coin: a click on it by default. `inset` pixels of each
+// cell's edge are left out of every look at the board (where a keyboard
+// player's focus frame is drawn).
+struct Hands {
+    std::function<void(int col, int row)> turn;
+    int inset = 0;
+};
+
 // Plays a game by memory: every face read from the screen, pairs matched.
 class Player {
   public:
-    Player(Desktop& desk, Game& game) : desk_(desk), game_(game) {
+    Player(Desktop& desk, Game& game, Hands hands = {})
+        : desk_(desk), game_(game), hands_(std::move(hands)) {
         for (int row = 0; row < kRows; ++row) {
             for (int col = 0; col < kCols; ++col) {
                 unknown_.push_back({col, row});
@@ -60,8 +70,8 @@ class Player {
         int gone = 0;
         for (int row = 0; row < kRows; ++row) {
             for (int col = 0; col < kCols; ++col) {
-                Image cell = game_.Cell(col, row);
-                if (cell == game_.back()) {
+                Image cell = Look(col, row);
+                if (cell == Back()) {
                     unknown_.push_back({col, row});
                 } else if (cell == empty) {
                     ++gone;
@@ -97,12 +107,24 @@ class Player {
         }
     }
 
+    // The cell as the player looks at it.
+    Image Look(int col, int row) {
+        Image cell = game_.Cell(col, row);
+        const int in = hands_.inset;
+        return in > 0 ? cell.Crop({in, in, kCell - 2 * in, kCell - 2 * in}) : cell;
+    }
+    Image Back() {
+        const int in = hands_.inset;
+        return in > 0 ? game_.back().Crop({in, in, kCell - 2 * in, kCell - 2 * in})
+                      : game_.back();
+    }
+
     int found() const { return found_; }
     // How long the board must stay unchanged before a turned coin counts as
     // come to rest (longer for a slow program).
     void SetSettle(Ms settle) { settle_ = settle; }
     // What a cell of a found pair shows (once a pair has been found).
-    Image Empty() { return game_.Cell(lastFound_.col, lastFound_.row); }
+    Image Empty() { return Look(lastFound_.col, lastFound_.row); }
 
     // Plays until at least one pair is found (from a fresh board).
     void FindAPair() {
@@ -150,12 +172,12 @@ class Player {
         Cell v = unknown_.front();
         unknown_.erase(unknown_.begin());
         Image fv = Second(v);
-        if (game_.Cell(u.col, u.row) == fv) {
+        if (Look(u.col, u.row) == fv) {
             ++found_; // both vanished: the same picture
             lastFound_ = u;
             return;
         }
-        if (!(game_.Cell(u.col, u.row) == fu)) {
+        if (!(Look(u.col, u.row) == fu)) {
             throw std::runtime_error("the first coin of an unequal pair did not stay face up");
         }
         known_.push_back({u, fu});
@@ -171,15 +193,30 @@ class Player {
     }
 
     void WaitBack(Cell c) {
-        if (!desk_.WaitUntil([&] { return game_.Cell(c.col, c.row) == game_.back(); }, 30s)) {
+        if (!desk_.WaitUntil([&] { return Look(c.col, c.row) == Back(); }, 30s)) {
             throw std::runtime_error("cell " + std::to_string(c.col) + ", " +
                                      std::to_string(c.row) + " did not show its back");
         }
     }
 
+    // Turns the coin with the player's own hands; the cell once it has changed
+    // and come to rest, or nothing.
+    std::optional<Image> TurnBy(Cell c) {
+        if (!hands_.turn) {
+            return game_.Turn(c.col, c.row);
+        }
+        Image before = Look(c.col, c.row);
+        hands_.turn(c.col, c.row);
+        if (!desk_.WaitUntil([&] { return !(Look(c.col, c.row) == before); }, 30s)) {
+            return std::nullopt;
+        }
+        game_.WaitBoardQuiet(300ms, 30s);
+        return Look(c.col, c.row);
+    }
+
     Image Turn(Cell c) {
         WaitBack(c);
-        auto img = game_.Turn(c.col, c.row);
+        auto img = TurnBy(c);
         if (!img) {
             throw std::runtime_error("cell " + std::to_string(c.col) + ", " +
                                      std::to_string(c.row) + " did not turn");
@@ -187,13 +224,17 @@ class Player {
         if (settle_ > Ms(300)) {
             // A slow program (under valgrind) may pause longer between frames.
             game_.WaitBoardQuiet(settle_, Ms(120000));
-            return game_.Cell(c.col, c.row);
+            return Look(c.col, c.row);
         }
         return *img;
     }
 
     void Click(Cell c) {
         WaitBack(c);
+        if (hands_.turn) {
+            hands_.turn(c.col, c.row);
+            return;
+        }
         Rect r = CellRect(c.col, c.row);
         game_.Click(r.x + 17, r.y + 17);
     }
@@ -201,7 +242,7 @@ class Player {
     Image First(Cell c) {
         Image face = Turn(c);
         pending_.clear();
-        if (face == game_.back()) {
+        if (face == Back()) {
             throw std::runtime_error("a turned coin shows its back");
         }
         return face;
@@ -214,8 +255,8 @@ class Player {
         // A slow program may still be between the judgement and the vanish.
         if (!desk_.WaitUntil(
                 [&] {
-                    Image ia = game_.Cell(a.col, a.row);
-                    return ia == game_.Cell(b.col, b.row) && !(ia == game_.back());
+                    Image ia = Look(a.col, a.row);
+                    return ia == Look(b.col, b.row) && !(ia == Back());
                 },
                 30s)) {
             throw std::runtime_error("a pair of equal faces did not vanish");
@@ -226,6 +267,7 @@ class Player {
 
     Desktop& desk_;
     Game& game_;
+    Hands hands_;
     std::vector<Cell> unknown_;
     std::vector<Known> known_;
     std::vector<Cell> pending_;

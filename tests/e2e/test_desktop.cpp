@@ -179,7 +179,7 @@ TEST(Settings, CloseFromTheMenuStoresNothing) {
     auto menu = second.WaitPopupMenu(30s);
     ASSERT_TRUE(menu) << "no menu on the right button";
     desk.Grab(menu->rect).SavePng(ShotPath("menu"));
-    desk.KeyTap(XK_c); // "&Close"
+    ASSERT_TRUE(second.ChooseFromMenu(XK_c)); // "&Close"
     ASSERT_TRUE(EndedCleanly(second.WaitExit(30s)));
     EXPECT_EQ(second.StoreText(), stored);
 
@@ -223,7 +223,7 @@ TEST_F(GameTest, MinimizeHidesTheWindowAndAClickOnTheIconBringsItBack) {
     const Rect where = game_.MainRect();
     game_.Click(kPlainX, kPlainY, 3);
     ASSERT_TRUE(game_.WaitPopupMenu(30s));
-    desk_.KeyTap(XK_m); // "&Minimize"
+    ASSERT_TRUE(game_.ChooseFromMenu(XK_m)); // "&Minimize"
     ASSERT_TRUE(desk_.WaitUntil([&] { return !game_.Main()->viewable; }, 30s));
     EXPECT_TRUE(game_.TrayIcon());
     desk_.Click(icon->rect.x + icon->rect.w / 2, icon->rect.y + icon->rect.h / 2);
@@ -239,7 +239,7 @@ TEST_F(GameTest, AboutFromTheIconsMenuShowsTheWindowWithTheAboutPanelOverTheHelp
     ASSERT_TRUE(desk_.WaitUntil([&] { return game_.HelpShown(); }, 30s));
     game_.Click(kPlainX, kPlainY, 3);
     ASSERT_TRUE(game_.WaitPopupMenu(30s));
-    desk_.KeyTap(XK_m);
+    ASSERT_TRUE(game_.ChooseFromMenu(XK_m));
     ASSERT_TRUE(desk_.WaitUntil([&] { return !game_.Main()->viewable; }, 30s));
 
     auto icon = game_.TrayIcon();

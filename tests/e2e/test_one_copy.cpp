@@ -100,7 +100,7 @@ TEST_P(OneCopy, ASecondStartBringsTheGameBackAndEndsStoringNothing) {
     if (away != Away::ByTheDesktop) {
         game_.Click(kPlainX, kPlainY, 3);
         ASSERT_TRUE(game_.WaitPopupMenu(30s));
-        desk_.KeyTap(XK_m); // "&Minimize"
+        ASSERT_TRUE(game_.ChooseFromMenu(XK_m)); // "&Minimize"
         ASSERT_TRUE(desk_.WaitUntil(
             [&] { return !game_.Main()->viewable || Minimised(desk_, main); }, 30s));
     } else {

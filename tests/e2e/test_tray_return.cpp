@@ -47,7 +47,7 @@ TEST_F(TrayReturn, TheIconComesBackWhenTheTaskBarIsMadeAgain) {
     // Hidden behind the icon: the icon is the only way back.
     game_.Click(kPlainX, kPlainY, 3);
     ASSERT_TRUE(game_.WaitPopupMenu(30s));
-    desk_.KeyTap(XK_m); // "&Minimize"
+    ASSERT_TRUE(game_.ChooseFromMenu(XK_m)); // "&Minimize"
     ASSERT_TRUE(desk_.WaitUntil([&] { return !game_.Main()->viewable; }, 30s));
 
     ASSERT_TRUE(Shell("forget"));

@@ -1,5 +1,7 @@
 #include "tools/assetgen/emblems.h"
 
+#include "ui/rules/faces.h"
+
 #include <QPainterPathStroker>
 #include <QPolygonF>
 #include <QTransform>
@@ -67,27 +69,28 @@ QPainterPath star(double outer, double inner, int points, double turn) {
     return p;
 }
 
-Emblem make(const char* name, QColor fill, QColor line, QPainterPath shape,
-            QPainterPath detail = {}, QPainterPath shine = {}) {
-    return Emblem{QString::fromLatin1(name), fill, line, shape.simplified(), detail, shine};
+// The name is filled in from the face names' table.
+Emblem make(QColor fill, QColor line, QPainterPath shape, QPainterPath detail = {},
+            QPainterPath shine = {}) {
+    return Emblem{QString(), fill, line, shape.simplified(), detail, shine};
 }
 
 Emblem starEmblem() {
     QPainterPath s = star(10.6, 4.4, 5, 0);
     QPainterPath shine = star(4.6, 1.9, 5, 0);
-    return make("star", QColor(226, 44, 146), QColor(120, 10, 70), s, {},
+    return make(QColor(226, 44, 146), QColor(120, 10, 70), s, {},
                 QTransform::fromTranslate(-1.6, -1.8).map(shine));
 }
 
 Emblem heartEmblem() {
     QPainterPath shine;
     shine.addEllipse(QPointF(-5, -4.6), 2.2, 2.9);
-    return make("heart", QColor(218, 28, 40), QColor(110, 0, 10), heart(), {}, shine);
+    return make(QColor(218, 28, 40), QColor(110, 0, 10), heart(), {}, shine);
 }
 
 Emblem moonEmblem() {
     QPainterPath moon = circle(0, 0, 9.8).subtracted(circle(5.2, -3.4, 8.2));
-    return make("moon", QColor(44, 96, 216), QColor(10, 30, 110),
+    return make(QColor(44, 96, 216), QColor(10, 30, 110),
                 QTransform::fromTranslate(-0.6, 0.8).map(moon));
 }
 
@@ -103,7 +106,7 @@ Emblem sunEmblem() {
         rays.closeSubpath();
     }
     QPainterPath sun = circle(0, 0, 6.0).united(rays);
-    return make("sun", QColor(250, 140, 0), QColor(150, 60, 0), sun, {}, circle(-1.6, -1.6, 2.2));
+    return make(QColor(250, 140, 0), QColor(150, 60, 0), sun, {}, circle(-1.6, -1.6, 2.2));
 }
 
 Emblem anchorEmblem() {
@@ -118,7 +121,7 @@ Emblem anchorEmblem() {
                               .united(polygon({{9.6, -0.4}, {5.4, 1.6}, {9.2, 3.6}}));
     QPainterPath anchor =
         ring.united(shank).united(bar).united(stroke(arc, 2.3, Qt::FlatCap)).united(flukes);
-    return make("anchor", QColor(28, 44, 112), QColor(8, 14, 50), anchor);
+    return make(QColor(28, 44, 112), QColor(8, 14, 50), anchor);
 }
 
 Emblem keyEmblem() {
@@ -129,7 +132,7 @@ Emblem keyEmblem() {
     QTransform t;
     t.rotate(-42);
     t.translate(0.6, -0.6);
-    return make("key", QColor(160, 92, 30), QColor(70, 34, 6), t.map(key));
+    return make(QColor(160, 92, 30), QColor(70, 34, 6), t.map(key));
 }
 
 Emblem crownEmblem() {
@@ -139,7 +142,7 @@ Emblem crownEmblem() {
         circle(-9.4, -4.6, 1.6).united(circle(0, -7.8, 1.7)).united(circle(9.4, -4.6, 1.6));
     QPainterPath band = rect(-9.4, 3.4, 9.4, 6.4);
     QPainterPath jewels = circle(-5, 5, 0.9).united(circle(0, 5, 0.9)).united(circle(5, 5, 0.9));
-    return make("crown", QColor(128, 48, 176), QColor(52, 10, 80), body.united(tips).united(band),
+    return make(QColor(128, 48, 176), QColor(52, 10, 80), body.united(tips).united(band),
                 jewels);
 }
 
@@ -152,7 +155,7 @@ Emblem noteEmblem() {
     QPainterPath right = QTransform::fromTranslate(5.0, 4.0).map(tilt.map(head));
     QPainterPath stems = rect(-3.0, -6.0, -1.4, 5.6).united(rect(7.2, -8.0, 8.8, 3.6));
     QPainterPath beam = polygon({{-3.0, -6.2}, {8.8, -9.6}, {8.8, -6.4}, {-3.0, -3.0}});
-    return make("note", QColor(24, 24, 30), QColor(0, 0, 0),
+    return make(QColor(24, 24, 30), QColor(0, 0, 0),
                 left.united(right).united(stems).united(beam));
 }
 
@@ -164,7 +167,7 @@ Emblem boltEmblem() {
                                  {7.4, -2.6},
                                  {1.2, -2.6},
                                  {5.4, -10.4}});
-    return make("bolt", QColor(255, 210, 0), QColor(150, 80, 0), bolt);
+    return make(QColor(255, 210, 0), QColor(150, 80, 0), bolt);
 }
 
 Emblem leafEmblem() {
@@ -179,7 +182,7 @@ Emblem leafEmblem() {
     QPainterPath vein;
     vein.moveTo(-6.0, 6.0);
     vein.lineTo(5.6, -5.6);
-    return make("leaf", QColor(118, 188, 28), QColor(30, 80, 0), leaf.united(stroke(stem, 1.8)),
+    return make(QColor(118, 188, 28), QColor(30, 80, 0), leaf.united(stroke(stem, 1.8)),
                 stroke(vein, 1.1));
 }
 
@@ -198,7 +201,7 @@ Emblem diamondEmblem() {
     lines.lineTo(2.6, -2.0);
     QPainterPath shine = polygon({{-5.2, -7.0}, {-2.6, -2.0}, {-10.0, -2.0}})
                              .united(polygon({{-10.0, -2.0}, {-2.6, -2.0}, {0, 9.8}}));
-    return make("diamond", QColor(24, 186, 228), QColor(0, 80, 120), gem, stroke(lines, 0.7),
+    return make(QColor(24, 186, 228), QColor(0, 80, 120), gem, stroke(lines, 0.7),
                 shine);
 }
 
@@ -215,7 +218,7 @@ Emblem cloverEmblem() {
     stem.moveTo(0, 0);
     stem.cubicTo(1.0, 4.0, 3.0, 7.0, 5.2, 9.8);
     QPainterPath shape = lobes.united(stroke(stem, 1.7));
-    return make("clover", QColor(12, 130, 56), QColor(0, 50, 16), shape);
+    return make(QColor(12, 130, 56), QColor(0, 50, 16), shape);
 }
 
 Emblem spadeEmblem() {
@@ -230,7 +233,7 @@ Emblem spadeEmblem() {
     foot.lineTo(-4.4, 9.8);
     foot.cubicTo(-2.0, 8.6, -0.6, 6.0, 0, 2.0);
     foot.closeSubpath();
-    return make("spade", QColor(92, 98, 116), QColor(22, 24, 34), top.united(foot));
+    return make(QColor(92, 98, 116), QColor(22, 24, 34), top.united(foot));
 }
 
 Emblem bellEmblem() {
@@ -246,7 +249,7 @@ Emblem bellEmblem() {
     QPainterPath shape = bell.united(lip).united(circle(0, 9.0, 2.0)).united(circle(0, -8.6, 1.6));
     QPainterPath shine;
     shine.addEllipse(QPointF(-3.2, -2.2), 1.3, 3.4);
-    return make("bell", QColor(176, 186, 204), QColor(40, 48, 70), shape, {}, shine);
+    return make(QColor(176, 186, 204), QColor(40, 48, 70), shape, {}, shine);
 }
 
 Emblem fishEmblem() {
@@ -260,12 +263,14 @@ Emblem fishEmblem() {
     QPainterPath gill;
     gill.moveTo(1.8, -3.4);
     gill.quadTo(3.2, 0, 1.8, 3.4);
-    return make("fish", QColor(0, 150, 150), QColor(0, 60, 66), fish, stroke(gill, 0.9));
+    return make(QColor(0, 150, 150), QColor(0, 60, 66), fish, stroke(gill, 0.9));
 }
 
 } // namespace
 
-Emblem emblem(int i) {
+namespace {
+
+Emblem drawnEmblem(int i) {
     switch (i) {
     case 0:
         return starEmblem();
@@ -300,30 +305,36 @@ Emblem emblem(int i) {
     }
 }
 
+} // namespace
+
+// Each picture carries the name the game gives it (the face names' table).
+Emblem emblem(int i) {
+    Emblem e = drawnEmblem(i);
+    const std::string_view name = duplora::rules::FaceNameOf(i, true);
+    e.name = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    return e;
+}
+
 namespace {
 
-struct NamedColour {
-    const char* name;
-    QColor colour;
-};
-
-const std::array<NamedColour, kFaceCount>& colours() {
-    static const std::array<NamedColour, kFaceCount> table = {{
-        {"light blue", QColor(120, 190, 250)},
-        {"white", QColor(255, 255, 255)},
-        {"dark blue", QColor(20, 40, 150)},
-        {"cyan", QColor(0, 225, 235)},
-        {"grey", QColor(150, 150, 150)},
-        {"golden yellow", QColor(255, 196, 0)},
-        {"brown", QColor(125, 70, 25)},
-        {"dark grey", QColor(70, 70, 74)},
-        {"pink", QColor(255, 140, 190)},
-        {"purple", QColor(130, 40, 170)},
-        {"yellow-green", QColor(180, 215, 30)},
-        {"light green", QColor(130, 235, 130)},
-        {"dark green", QColor(10, 105, 40)},
-        {"red", QColor(225, 20, 20)},
-        {"orange", QColor(255, 130, 0)},
+// The centre colours, in the order of the names' table.
+const std::array<QColor, kFaceCount>& colours() {
+    static const std::array<QColor, kFaceCount> table = {{
+        QColor(120, 190, 250),
+        QColor(255, 255, 255),
+        QColor(20, 40, 150),
+        QColor(0, 225, 235),
+        QColor(150, 150, 150),
+        QColor(255, 196, 0),
+        QColor(125, 70, 25),
+        QColor(70, 70, 74),
+        QColor(255, 140, 190),
+        QColor(130, 40, 170),
+        QColor(180, 215, 30),
+        QColor(130, 235, 130),
+        QColor(10, 105, 40),
+        QColor(225, 20, 20),
+        QColor(255, 130, 0),
     }};
     return table;
 }
@@ -331,11 +342,12 @@ const std::array<NamedColour, kFaceCount>& colours() {
 } // namespace
 
 QColor faceColour(int i) {
-    return colours()[static_cast<size_t>(i)].colour;
+    return colours()[static_cast<size_t>(i)];
 }
 
 QString faceColourName(int i) {
-    return QString::fromLatin1(colours()[static_cast<size_t>(i)].name);
+    const std::string_view name = duplora::rules::FaceNameOf(i, false);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 } // namespace assetgen
