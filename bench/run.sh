@@ -61,7 +61,7 @@ if command -v perf >/dev/null && perf record -q -e cpu-clock -o "$tmp/probe.data
     sh "$top/bench/perf_start.sh" "$build/duplora" "$starts" | grep -v '^samples:' | head -n 15 >"$tmp/top-duplora.txt"
     sh "$top/bench/perf_start.sh" "$build/bench/minimal_qt" "$starts" | grep -v '^samples:' | head -n 15 >"$tmp/top-minimal.txt"
     {
-        echo "CPU time of the start by phase: \`perf record -e cpu-clock\` with call stacks over the first half second of $starts starts of each (after one unrecorded start), each sample counted in the first phase its stack shows (\`bench/phases.sh\`). Sampling slows the programs; compare the two columns, not the times above."
+        echo "CPU time of the start by phase: \`perf record -e cpu-clock\` with call stacks over the first half second of $starts starts of each (after one unrecorded start), each sample counted in the first phase its stack shows (\`bench/phases.sh\`). Sampling slows the programs; compare the two columns, not the times above. A sample whose stack could not be followed up to a phase's own functions lands in a later row: the minimal window's application object (its X connection) shows under \"event loop, X events\"."
         echo
         echo "| phase | Duplora (ms per start) | share | minimal Qt window (ms per start) | share |"
         echo "|---|---|---|---|---|"
