@@ -225,7 +225,13 @@ TEST_F(ShownForm, DoubleSizeArtIsMadeOnFirstNeedAndFollowsTheBoard) {
     };
     TImage skin(*form, 0, 0, 261, 321);
     skin.LoadPicture("skin.jpg");
-    EXPECT_TRUE(skin.Bitmap()->impl().doubled.isNull()); // not decoded at load
+    TImage shownBoard(*form, 0, 0, 210, 175);
+    shownBoard.Canvas().FillRect(0, 0, 210, 175);
+    // Loaded, drawn on and painted at one device pixel per pixel: none made.
+    ASSERT_EQ(FormQWidget(*form)->devicePixelRatioF(), 1.0);
+    FormQWidget(*form)->grab();
+    EXPECT_TRUE(skin.Bitmap()->impl().doubled.isNull());
+    EXPECT_TRUE(shownBoard.Bitmap()->impl().doubled.isNull());
     EXPECT_EQ(skin.Bitmap()->impl().Doubled().size(), QSize(520, 646));
 
     // The board made twice the size before its drawing, and after it.
