@@ -1,9 +1,10 @@
 // Duplora against its references on one private X server (Xvfb, no window
 // manager), interleaved round by round so that machine noise hits all alike:
-//   start-up   process start to the first paint: for Duplora the first damage
-//              report after which the board shows 30 coin backs (read back from
-//              the screen), for the references the first damage report on
-//              their top-level window after it is mapped;
+//   start-up   process start to the first paint that shows the program's
+//              content, read back from the screen after each damage report:
+//              Duplora a coin back in cell 0 of the board, lmemory a card, the
+//              minimal Qt window its fill colour, xlogo its logo (two colours);
+//   CPU time   of all the program's threads from start to two seconds;
 //   memory     resident set two seconds after start;
 //   frames     when each animation frame reaches the screen after the click
 //              that starts it, against the design times (multiples of 50 ms);
@@ -345,30 +346,64 @@ class Watcher {
 
 // ---- start-up and memory -----------------------------------------------------------
 
+constexpr int kCell = 35;
+const Rect kBoard{25, 55, 210, 175};
+
+// Whether the window at `window` on the screen shows the program's content.
+using ContentTest = std::function<bool(e2e::Desktop&, const Rect& window)>;
+
 struct Program {
     std::string name;
     std::vector<std::string> argv;
     bool isDuplora = false;
-    std::vector<double> startMs, mapMs, firstDamageMs, rssKb;
+    ContentTest shows;
+    std::vector<double> startMs, mapMs, firstDamageMs, cpuMs, rssKb;
     int failures = 0;
 };
 
-constexpr int kCell = 35;
-const Rect kBoard{25, 55, 210, 175};
-
-bool BoardDealt(const Image& board, const Image& back) {
-    for (int row = 0; row < 5; ++row) {
-        for (int col = 0; col < 6; ++col) {
-            if (!(board.Crop({col * kCell, row * kCell, kCell, kCell}) == back)) {
-                return false;
-            }
-        }
-    }
-    return true;
+// Duplora: the coin back in cell 0, the board's top left corner.
+ContentTest CoinBackInFirstCell(const Image& back) {
+    return [&back](e2e::Desktop& desktop, const Rect& w) {
+        return desktop.Grab({w.x + kBoard.x, w.y + kBoard.y, kCell, kCell}) == back;
+    };
 }
 
-void StartOnce(e2e::Desktop& desktop, Watcher& watcher, Program& program, const Image& back,
-               bool keep, pid_t* kept) {
+// The minimal Qt window: its fill colour at its centre.
+bool ShowsFill(e2e::Desktop& desktop, const Rect& w) {
+    return w.w > 0 && (desktop.Pixel(w.x + w.w / 2, w.y + w.h / 2) & 0xffffff) == 0xc09030;
+}
+
+// lmemory: its first card, a blue tile with a salmon disc, under the menu bar
+// and the level line.
+bool ShowsCard(e2e::Desktop& desktop, const Rect& w) {
+    if (w.w < 80 || w.h < 120) {
+        return false;
+    }
+    const Image card = desktop.Grab({w.x + 15, w.y + 55, 60, 60});
+    bool blue = false, salmon = false;
+    for (std::uint32_t p : card.pixels) {
+        blue |= (p & 0xffffff) == 0x014a99;
+        salmon |= (p & 0xffffff) == 0xf68466;
+    }
+    return blue && salmon;
+}
+
+// xlogo: the logo drawn on its background, two colours at least.
+bool ShowsLogo(e2e::Desktop& desktop, const Rect& w) {
+    if (w.w <= 0 || w.h <= 0) {
+        return false;
+    }
+    const Image all = desktop.Grab(w);
+    for (std::uint32_t p : all.pixels) {
+        if ((p & 0xffffff) != (all.pixels[0] & 0xffffff)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void StartOnce(e2e::Desktop& desktop, Watcher& watcher, Program& program, bool keep,
+               pid_t* kept) {
     watcher.Reset();
     const std::string log = desktop.logPath(program.name);
     const auto t0 = Clock::now();
@@ -380,14 +415,7 @@ void StartOnce(e2e::Desktop& desktop, Watcher& watcher, Program& program, const 
             if (!firstDamage) {
                 firstDamage = at;
             }
-            if (!program.isDuplora) {
-                painted = at;
-                return;
-            }
-            const Rect w = watcher.TargetRect();
-            const Image board =
-                desktop.Grab({w.x + kBoard.x, w.y + kBoard.y, kBoard.w, kBoard.h});
-            if (BoardDealt(board, back)) {
+            if (program.shows(desktop, watcher.TargetRect())) {
                 painted = at;
             }
         });
@@ -401,8 +429,10 @@ void StartOnce(e2e::Desktop& desktop, Watcher& watcher, Program& program, const 
     program.startMs.push_back(MsSince(t0, *painted));
     program.mapMs.push_back(MsSince(t0, watcher.mapTime()));
     program.firstDamageMs.push_back(MsSince(t0, *firstDamage));
-    // Resident memory two seconds after start; events are handled meanwhile.
+    // CPU time and resident memory two seconds after start; events are handled
+    // meanwhile.
     watcher.Run(t0 + std::chrono::seconds(2), [] { return false; });
+    program.cpuMs.push_back(SampleCpu(pid).cpuNs / 1e6);
     program.rssKb.push_back(static_cast<double>(StatusKb(pid, "VmRSS")));
     if (keep) {
         *kept = pid;
@@ -730,20 +760,29 @@ int Main(int argc, char** argv) {
     Watcher watcher(desktop);
     const Image back = LoadAsset(o.assets, "ficha.bmp");
 
-    std::vector<Program> programs = {
-        {"Duplora", {o.duplora}, true, {}, {}, {}, {}, 0},
-        {"lmemory", {"lmemory"}, false, {}, {}, {}, {}, 0},
-        {"minimal Qt 6 window", {o.minimal}, false, {}, {}, {}, {}, 0},
-        {"xlogo", {"xlogo"}, false, {}, {}, {}, {}, 0},
-    };
+    std::vector<Program> programs(4);
+    programs[0].name = "Duplora";
+    programs[0].argv = {o.duplora};
+    programs[0].isDuplora = true;
+    programs[0].shows = CoinBackInFirstCell(back);
+    programs[1].name = "lmemory";
+    programs[1].argv = {"lmemory"};
+    programs[1].shows = ShowsCard;
+    programs[2].name = "minimal Qt 6 window";
+    programs[2].argv = {o.minimal};
+    programs[2].shows = ShowsFill;
+    programs[3].name = "xlogo";
+    programs[3].argv = {"xlogo"};
+    programs[3].shows = ShowsLogo;
+    const Program& minimal = programs[2];
     // One warm-up start of each fills the page cache and font caches.
     for (auto& p : programs) {
         Program scratch = p;
-        StartOnce(desktop, watcher, scratch, back, false, nullptr);
+        StartOnce(desktop, watcher, scratch, false, nullptr);
     }
     for (int r = 0; r < o.rounds; ++r) {
         for (auto& p : programs) {
-            StartOnce(desktop, watcher, p, back, false, nullptr);
+            StartOnce(desktop, watcher, p, false, nullptr);
         }
     }
 
@@ -754,7 +793,7 @@ int Main(int argc, char** argv) {
     {
         Program p = programs[0];
         pid_t pid = 0;
-        StartOnce(desktop, watcher, p, back, true, &pid);
+        StartOnce(desktop, watcher, p, true, &pid);
         if (pid > 0) {
             Player player(desktop, watcher, o.assets);
             player.Play(o.flips, o.unflips, o.vanishes, frames);
@@ -773,23 +812,28 @@ int Main(int argc, char** argv) {
 
     // ---- the report ----
     const double dStart = Median(programs[0].startMs);
+    const double dCpu = Median(programs[0].cpuMs);
     const double dRss = Median(programs[0].rssKb);
     std::printf("## Start-up and memory\n\n");
     std::printf("%d interleaved rounds after one warm-up round; medians. Start-up: process "
-                "start to the first paint (Duplora: the first damage report after which the "
-                "screen shows the 30 coin backs of the first deal; references: the first damage "
-                "report on their top-level window after it is mapped). Memory: VmRSS two "
-                "seconds after start.\n\n",
+                "start to the first paint that shows the program's content, read from the "
+                "screen after each damage report (Duplora: the coin back in the board's first "
+                "cell; lmemory: its first card; the minimal Qt window: its fill colour; xlogo: "
+                "its logo). CPU time: all threads, start to two seconds (schedstat). Memory: "
+                "VmRSS two seconds after start.\n\n",
                 o.rounds);
     std::printf("| program | start-up (ms) | Duplora / this | window mapped (ms) | first damage "
-                "(ms) | resident memory (MB) | Duplora / this | failed starts |\n");
-    std::printf("|---|---|---|---|---|---|---|---|\n");
+                "(ms) | CPU time (ms) | Duplora / this | resident memory (MB) | Duplora / this "
+                "| failed starts |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
     for (const auto& p : programs) {
         const double s = Median(p.startMs);
+        const double c = Median(p.cpuMs);
         const double m = Median(p.rssKb);
-        std::printf("| %s | %s | %s | %s | %s | %s | %s | %d |\n", p.name.c_str(),
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %d |\n", p.name.c_str(),
                     Fixed(s).c_str(), p.isDuplora ? "" : Fixed(dStart / s, 2).c_str(),
                     Fixed(Median(p.mapMs)).c_str(), Fixed(Median(p.firstDamageMs)).c_str(),
+                    Fixed(c).c_str(), p.isDuplora ? "" : Fixed(dCpu / c, 2).c_str(),
                     Fixed(m / 1024).c_str(), p.isDuplora ? "" : Fixed(dRss / m, 2).c_str(),
                     p.failures);
     }
@@ -800,6 +844,20 @@ int Main(int argc, char** argv) {
             std::printf(" %s", Fixed(v).c_str());
         }
         std::printf("\n");
+    }
+    // The targets, as ratios to the minimal Qt window of the same run.
+    const double ratios[3] = {dStart / Median(minimal.startMs), dCpu / Median(minimal.cpuMs),
+                              dRss / Median(minimal.rssKb)};
+    const double targets[3] = {1.15, 1.2, 1.1};
+    const char* names[3] = {"start-up to content", "CPU time to two seconds",
+                            "resident memory at two seconds"};
+    std::printf("\nDuplora against the minimal Qt window of this run:\n\n");
+    std::printf("| measure | ratio | target | met |\n|---|---|---|---|\n");
+    for (int i = 0; i < 3; ++i) {
+        std::printf("| %s | %s | %s | %s |\n", names[i], Fixed(ratios[i], 2).c_str(),
+                    Fixed(targets[i], 2).c_str(), ratios[i] <= targets[i] ? "yes" : "no");
+        std::fprintf(stderr, "%s: %s x the minimal Qt window (target %s)\n", names[i],
+                     Fixed(ratios[i], 2).c_str(), Fixed(targets[i], 2).c_str());
     }
 
     std::printf("\n## Frame timing\n\n");

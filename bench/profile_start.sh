@@ -4,12 +4,22 @@
 # counted by callgrind on a private Xvfb. Unlike a time, the count hardly moves
 # with the machine's load, so two builds can be compared on a busy machine.
 #   sh bench/profile_start.sh [build folder]     (default: build)
+#   sh bench/profile_start.sh [build folder] --minimal
+#                      the minimal Qt window instead, to the end of its first paint
 # Prints the count; the profile stays in the printed folder for
 # callgrind_annotate --inclusive=yes.
 set -eu
 
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-${DUPLORA_BUILD_DIR:-$top/build}}
+program=$build/duplora
+until='duplora::TfrmMain::FormActivate*'
+what="the first activation"
+if [ "${2:-}" = --minimal ]; then
+    program=$build/bench/minimal_qt
+    until='*Plain::paintEvent*'
+    what="the first paint"
+fi
 for tool in valgrind Xvfb callgrind_annotate; do
     if ! command -v "$tool" >/dev/null; then
         echo "$tool is needed (apt-get install valgrind xvfb)" >&2
@@ -30,8 +40,8 @@ while [ ! -s "$out/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); don
 display=:$(cat "$out/display")
 
 HOME=$out/home XDG_CONFIG_HOME=$out/home/.config DISPLAY=$display QT_QPA_PLATFORM=xcb \
-    valgrind --tool=callgrind --dump-after='duplora::TfrmMain::FormActivate*' \
-    --callgrind-out-file="$out/callgrind.out.%p" "$build/duplora" >"$out/duplora.log" 2>&1 &
+    valgrind --tool=callgrind --dump-after="$until" \
+    --callgrind-out-file="$out/callgrind.out.%p" "$program" >"$out/program.log" 2>&1 &
 program=$!
 
 # The dump after the first activation is part 1; the rest of the run is not wanted.
@@ -48,8 +58,8 @@ wait "$xvfb" 2>/dev/null || true
 
 part=$(ls "$out"/callgrind.out.*.1 2>/dev/null | head -n 1)
 if [ -z "$part" ]; then
-    echo "no profile: the first activation did not end within two minutes (see $out)" >&2
+    echo "no profile: $what did not end within two minutes (see $out)" >&2
     exit 1
 fi
-echo "instructions to the end of the first activation: $(sed -n 's/^summary: //p' "$part")"
+echo "instructions to the end of $what: $(sed -n 's/^summary: //p' "$part")"
 echo "profile: $part"

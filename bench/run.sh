@@ -10,9 +10,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${DUPLORA_BUILD_DIR:-$top/build}
 command="sh bench/run.sh $*"
 
-rounds=5 frames=100 idle=60 min_time=0.5s
+rounds=5 frames=100 idle=60 min_time=0.5s starts=8
 case "${1:-}" in
---quick) rounds=3 frames=20 idle=10 min_time=0.1s ;;
+--quick) rounds=3 frames=20 idle=10 min_time=0.1s starts=4 ;;
 "") ;;
 *) echo "usage: sh bench/run.sh [--quick]" >&2; exit 2 ;;
 esac
@@ -51,6 +51,50 @@ echo "Desktop measurements ($rounds rounds, $frames flips, $idle s idle)..."
 echo "Micro-benchmarks..."
 "$build/bench/bench_draw" --benchmark_min_time="$min_time" 2>/dev/null >"$tmp/micro.txt"
 
+# Where the start goes: CPU time by phase and the top functions (perf), and the
+# instruction count (callgrind), for Duplora and the minimal Qt window.
+: >"$tmp/profile.md"
+if command -v perf >/dev/null && perf record -q -e cpu-clock -o "$tmp/probe.data" true 2>/dev/null; then
+    echo "Start-up profile ($starts starts each)..."
+    sh "$top/bench/phases.sh" "$build/duplora" "$starts" >"$tmp/phases-duplora.md"
+    sh "$top/bench/phases.sh" "$build/bench/minimal_qt" "$starts" >"$tmp/phases-minimal.md"
+    sh "$top/bench/perf_start.sh" "$build/duplora" "$starts" | grep -v '^samples:' | head -n 15 >"$tmp/top-duplora.txt"
+    sh "$top/bench/perf_start.sh" "$build/bench/minimal_qt" "$starts" | grep -v '^samples:' | head -n 15 >"$tmp/top-minimal.txt"
+    {
+        echo "CPU time of the start by phase: \`perf record -e cpu-clock\` with call stacks over the first half second of $starts starts of each (after one unrecorded start), each sample counted in the first phase its stack shows (\`bench/phases.sh\`). Sampling slows the programs; compare the two columns, not the times above. A sample whose stack could not be followed up to a phase's own functions lands in a later row: the minimal window's application object (its X connection) shows under \"event loop, X events\"."
+        echo
+        echo "| phase | Duplora (ms per start) | share | minimal Qt window (ms per start) | share |"
+        echo "|---|---|---|---|---|"
+        # The two tables joined by phase, in Duplora's order.
+        awk -F'|' 'NR == FNR { if (FNR > 2) { m[$2] = $3 "|" $4 } next }
+                   FNR > 2 { printf "|%s|%s|%s|%s|\n", $2, $3, $4, m[$2] }' \
+            "$tmp/phases-minimal.md" "$tmp/phases-duplora.md"
+        echo
+        echo "Top functions of the same starts without call stacks (\`bench/perf_start.sh\`), share of all samples of a start:"
+        echo
+        echo "Duplora:"
+        echo
+        echo '```'
+        cat "$tmp/top-duplora.txt"
+        echo '```'
+        echo
+        echo "Minimal Qt window:"
+        echo
+        echo '```'
+        cat "$tmp/top-minimal.txt"
+        echo '```'
+    } >>"$tmp/profile.md"
+else
+    echo "perf cannot sample here: no start-up profile by phase." >>"$tmp/profile.md"
+fi
+if command -v valgrind >/dev/null && command -v callgrind_annotate >/dev/null; then
+    echo "Instruction counts..."
+    {
+        echo
+        echo "Instructions (callgrind, \`bench/profile_start.sh\`): Duplora to the end of its first activation (the first deal drawn), $(sh "$top/bench/profile_start.sh" "$build" | sed -n 's/^instructions to the end of the first activation: //p'); the minimal Qt window to the end of its first paint, $(sh "$top/bench/profile_start.sh" "$build" --minimal | sed -n 's/^instructions to the end of the first paint: //p')."
+    } >>"$tmp/profile.md"
+fi
+
 cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
 # Read before the results file is opened for writing, which changes it.
 revision="$(git -C "$top" rev-parse --short HEAD 2>/dev/null || echo '?')$(git -C "$top" diff --quiet HEAD -- . ':!bench/RESULTS.md' 2>/dev/null || echo ' with local changes')"
@@ -64,6 +108,10 @@ revision="$(git -C "$top" rev-parse --short HEAD 2>/dev/null || echo '?')$(git -
     echo "- Duplora: commit $revision, $(grep -m1 CMAKE_BUILD_TYPE: "$build/CMakeCache.txt" | cut -d= -f2) build"
     echo
     cat "$tmp/desktop.md"
+    echo
+    echo "## Where the start goes"
+    echo
+    cat "$tmp/profile.md"
     echo
     echo "## Micro-benchmarks"
     echo

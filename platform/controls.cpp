@@ -147,17 +147,23 @@ void TShape::SetPen(TColor color, TPenStyle style) {
 
 namespace {
 
-std::unique_ptr<TControl::Impl> MakeLabel(TWinParent& parent, int left, int top,
-                                          const std::string& caption) {
-    auto impl = std::make_unique<TControl::Impl>(parent, ControlKind::Label, left, top, 0, 0);
+std::unique_ptr<TControl::Impl> MakeLabel(TWinParent& parent, int left, int top, int width,
+                                          int height, bool autoSize, const std::string& caption) {
+    auto impl =
+        std::make_unique<TControl::Impl>(parent, ControlKind::Label, left, top, width, height);
     impl->caption = caption;
+    impl->autoSize = autoSize;
     return impl;
 }
 
 } // namespace
 
 TLabel::TLabel(TWinParent& parent, int left, int top, const std::string& caption)
-    : TControl(MakeLabel(parent, left, top, caption)) {}
+    : TControl(MakeLabel(parent, left, top, 0, 0, true, caption)) {}
+
+TLabel::TLabel(TWinParent& parent, int left, int top, int width, int height,
+               const std::string& caption)
+    : TControl(MakeLabel(parent, left, top, width, height, false, caption)) {}
 
 void TLabel::SetCaption(const std::string& caption) {
     d_->caption = caption;

@@ -131,6 +131,10 @@ class TShape : public TControl {
 class TLabel : public TControl {
   public:
     TLabel(TWinParent& parent, int left, int top, const std::string& caption);
+    // A label of a fixed size (auto-size off from the start): its text is
+    // never measured.
+    TLabel(TWinParent& parent, int left, int top, int width, int height,
+           const std::string& caption);
     void SetCaption(const std::string& caption);
     const std::string& Caption() const;
     void SetFont(const TFont& font);

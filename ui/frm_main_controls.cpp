@@ -43,13 +43,10 @@ std::unique_ptr<TImage> Picture(TWinParent& parent, int left, int top, int width
 // it sizes itself to its text.
 std::unique_ptr<TLabel> AboutLabel(TPanel& panel, int left, int top, int width, int height,
                                    std::string_view text, const TFont& font, bool transparent) {
-    // The size is fixed before the font is given, so that a label of the hidden
-    // panel does not measure its text with a font it never sizes itself by.
-    auto label = std::make_unique<TLabel>(panel, left, top, std::string(text));
-    if (width > 0) {
-        label->SetAutoSize(false);
-        label->SetBounds(left, top, width, height);
-    }
+    // A label of a fixed size is made so, and never measures its text.
+    auto label = width > 0
+                     ? std::make_unique<TLabel>(panel, left, top, width, height, std::string(text))
+                     : std::make_unique<TLabel>(panel, left, top, std::string(text));
     label->SetFont(font);
     label->SetTransparent(transparent);
     return label;

@@ -45,11 +45,12 @@ void SetTextColor(QWidget* w, TColor color) {
 // device pixels or more, the double-size art is drawn when there is one; at a ratio
 // that is not a whole number the art is scaled smoothly, at a whole one pixel for pixel.
 void PaintPicture(QPainter& p, const TBitmap::Impl& picture, qreal ratio) {
-    const bool doubled = !picture.doubled.isNull() && ratio >= 1.5;
-    if (!doubled && ratio == 1.0) {
+    if (ratio == 1.0) {
         p.drawImage(0, 0, picture.image);
         return;
     }
+    // The double-size art is made here, the first time a screen needs it.
+    const bool doubled = ratio >= 1.5 && !picture.Doubled().isNull();
     p.setRenderHint(QPainter::SmoothPixmapTransform, ratio != std::round(ratio));
     p.drawImage(QRectF(0, 0, picture.image.width(), picture.image.height()),
                 doubled ? picture.doubled : picture.image);

@@ -4,6 +4,10 @@
 #include "platform/qt/qt_impl.h"
 
 #include <QFont>
+#include <QFontMetrics>
+
+#include <string>
+#include <vector>
 
 namespace duplora {
 
@@ -31,8 +35,9 @@ void RegisterFontSubstitutions() {
     QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
 }
 
-QFont ToQFont(const TFont& font) {
-    RegisterFontSubstitutions();
+namespace {
+
+QFont ResolveFont(const TFont& font) {
     QString family = Q(font.name);
     if (family.compare("Arial", Qt::CaseInsensitive) == 0 ||
         family.compare("MS Sans Serif", Qt::CaseInsensitive) == 0) {
@@ -57,6 +62,28 @@ QFont ToQFont(const TFont& font) {
         f.setPixelSize(11);
     }
     return f;
+}
+
+} // namespace
+
+QFont ToQFont(const TFont& font) {
+    RegisterFontSubstitutions();
+    // Each font is resolved once a run: a cell height is fitted once, not at
+    // every measure and every paint. The windows use a dozen fonts at most.
+    struct Resolved {
+        std::string name;
+        int height;
+        bool bold;
+        QFont font;
+    };
+    static std::vector<Resolved> resolved;
+    for (const Resolved& r : resolved) {
+        if (r.height == font.height && r.bold == font.bold && r.name == font.name) {
+            return r.font;
+        }
+    }
+    resolved.push_back({font.name, font.height, font.bold, ResolveFont(font)});
+    return resolved.back().font;
 }
 
 } // namespace duplora

@@ -1,4 +1,4 @@
-// BMP and icon files read through Qt's built-in BMP reader only, so that Qt
+// BMP, PNG and icon files read through Qt's built-in BMP and PNG readers only, so that Qt
 // does not load its image-format plugins at start-up (it would, to ask each of
 // them whether it knows the data). Each image of an icon is a
 // device-independent bitmap (twice its height: colours, then a one-bit
@@ -31,13 +31,25 @@ void Write32(QByteArray& out, int at, std::uint32_t v) {
 
 } // namespace
 
-QImage DecodeBmp(const QByteArray& bytes) {
+namespace {
+
+QImage DecodeBuiltIn(const QByteArray& bytes, const char* format) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "BMP");
+    QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
     return reader.read();
+}
+
+} // namespace
+
+QImage DecodeBmp(const QByteArray& bytes) {
+    return DecodeBuiltIn(bytes, "BMP");
+}
+
+QImage DecodePng(const QByteArray& bytes) {
+    return DecodeBuiltIn(bytes, "PNG");
 }
 
 QImage DecodeIcon(const QByteArray& bytes) {

@@ -7,8 +7,10 @@
 // no destructors, and the C++ objects (the result and its pixel vector) belong
 // to the caller, outside the jump.
 #include "platform/jpeg.h"
+#include "platform/qt/qt_impl.h"
 
 #include <csetjmp>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -102,17 +104,17 @@ bool ReadHeader(Decoder& d, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-// Decodes every row as RGB into rgb, which holds width * height * 3 bytes.
-// Progressive pictures are assembled by libjpeg before the first row comes.
-bool ReadPixels(Decoder& d, std::uint8_t* rgb) {
+// Decodes every row in the colour space asked for, the rows `stride` bytes
+// apart from `first`. Progressive pictures are assembled by libjpeg before the
+// first row comes.
+bool ReadPixels(Decoder& d, J_COLOR_SPACE space, std::uint8_t* first, std::size_t stride) {
     if (setjmp(d.errors.jump) != 0) {
         return false;
     }
-    d.cinfo.out_color_space = JCS_RGB;
+    d.cinfo.out_color_space = space;
     jpeg_start_decompress(&d.cinfo);
-    const std::size_t stride = static_cast<std::size_t>(d.cinfo.output_width) * 3;
     while (d.cinfo.output_scanline < d.cinfo.output_height) {
-        JSAMPROW row = rgb + static_cast<std::size_t>(d.cinfo.output_scanline) * stride;
+        JSAMPROW row = first + static_cast<std::size_t>(d.cinfo.output_scanline) * stride;
         jpeg_read_scanlines(&d.cinfo, &row, 1);
     }
     jpeg_finish_decompress(&d.cinfo);
@@ -127,9 +129,11 @@ void Destroy(Decoder& d) {
     }
 }
 
-} // namespace
-
-JpegImage DecodeJpeg(const std::uint8_t* data, std::size_t size) {
+// Decodes into memory that `place` gives once the size is known, in `space`
+// (3 or 4 bytes a pixel). The result carries the status, size and message; its
+// pixel vector stays empty.
+JpegImage Decode(const std::uint8_t* data, std::size_t size, J_COLOR_SPACE space,
+                 const std::function<std::uint8_t*(int, int, std::size_t&)>& place) {
     JpegImage image;
     if (data == nullptr || size == 0) {
         image.status = JpegStatus::Empty;
@@ -172,16 +176,46 @@ JpegImage DecodeJpeg(const std::uint8_t* data, std::size_t size) {
 
     image.width = static_cast<int>(c.image_width);
     image.height = static_cast<int>(c.image_height);
-    image.rgb.assign(static_cast<std::size_t>(image.width) * image.height * 3, 0);
-    if (!ReadPixels(*d, image.rgb.data())) {
+    std::size_t stride = 0;
+    std::uint8_t* first = place(image.width, image.height, stride);
+    if (first == nullptr || !ReadPixels(*d, space, first, stride)) {
         image.width = image.height = 0;
-        image.rgb.clear();
-        return failed();
+        return first == nullptr ? finish(JpegStatus::Unsupported, "no memory for the picture")
+                                : failed();
     }
     if (d->errors.sawEndOfData) {
         return finish(JpegStatus::Truncated, d->errors.firstWarning);
     }
     return finish(JpegStatus::Ok, d->errors.firstWarning);
+}
+
+} // namespace
+
+JpegImage DecodeJpeg(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::uint8_t> rgb;
+    JpegImage image = Decode(data, size, JCS_RGB, [&rgb](int width, int height, std::size_t& stride) {
+        stride = static_cast<std::size_t>(width) * 3;
+        rgb.resize(stride * static_cast<std::size_t>(height));
+        return rgb.data();
+    });
+    if (image.width > 0) {
+        image.rgb = std::move(rgb);
+    }
+    return image;
+}
+
+JpegImage DecodeJpegInto(const std::uint8_t* data, std::size_t size, QImage& target) {
+    // Qt's 32-bit pixel 0xffRRGGBB lies in memory as B, G, R, 255 on a
+    // little-endian machine; libjpeg sets the fourth byte to 255.
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "pixels are written B, G, R, X");
+    return Decode(data, size, JCS_EXT_BGRX, [&target](int width, int height, std::size_t& stride) {
+        target = QImage(width, height, QImage::Format_RGB32);
+        if (target.isNull()) {
+            return static_cast<std::uint8_t*>(nullptr);
+        }
+        stride = static_cast<std::size_t>(target.bytesPerLine());
+        return target.bits();
+    });
 }
 
 } // namespace duplora

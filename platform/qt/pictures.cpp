@@ -39,24 +39,28 @@ TColor TBitmap::Pixel(int x, int y) const {
 }
 
 void TCanvas::FillRect(int left, int top, int right, int bottom) {
-    QImage& img = bitmap_.impl().image;
+    TBitmap::Impl& bitmap = bitmap_.impl();
+    QImage& img = bitmap.image;
     const QRect r = QRect(left, top, right - left, bottom - top) & img.rect();
     if (right <= left || bottom <= top || r.isEmpty()) {
         return;
     }
+    const QColor color = ToQColor(brushColor);
     QPainter p(&img);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(r, ToQColor(brushColor));
+    p.fillRect(r, color);
     p.end();
-    if (QImage& doubled = bitmap_.impl().doubled; !doubled.isNull()) {
-        QPainter q(&doubled);
+    Drawing fill;
+    fill.to = r;
+    fill.fill = true;
+    fill.color = color;
+    if (bitmap.DrawsDoubled(fill)) {
+        QPainter q(&bitmap.doubled);
         q.setCompositionMode(QPainter::CompositionMode_Source);
-        q.fillRect(QRect(r.topLeft() * 2, r.size() * 2), ToQColor(brushColor));
+        q.fillRect(QRect(r.topLeft() * 2, r.size() * 2), color);
     }
-    bitmap_.impl().Changed(r);
+    bitmap.Changed(r);
 }
-
-namespace {
 
 // Copies the block from of one picture onto another with its corner at to,
 // replacing the pixels there. Pictures of one 32-bit format are copied row by
@@ -88,8 +92,6 @@ void CopyPixels(const QImage& source, const QRect& from, QImage& target, const Q
     }
 }
 
-} // namespace
-
 void TCanvas::CopyFrom(const TBitmap& source, int width, int height, int x, int y) {
     const QImage& src = source.impl().image;
     QImage& img = bitmap_.impl().image;
@@ -100,24 +102,33 @@ void TCanvas::CopyFrom(const TBitmap& source, int width, int height, int x, int 
         return;
     }
     const QRect from = area.translated(-x, -y);
-    if (QImage& doubled = bitmap_.impl().doubled; !doubled.isNull()) {
+    TBitmap::Impl& target = bitmap_.impl();
+    const TBitmap::Impl& origin = source.impl();
+    if (origin.surface) {
+        // A surface's double-size copy is the source's art: both are made now.
+        target.Doubled();
+    }
+    Drawing copy;
+    copy.to = area;
+    copy.source = src;
+    copy.from = from;
+    copy.art = origin.art;
+    if (target.DrawsDoubled(copy)) {
         // The source's double-size art, else its pixels doubled. Drawn first, while
         // a source that is this very surface still holds the block.
-        const QImage& srcDoubled = source.impl().doubled;
+        const QImage& srcDoubled = origin.Doubled();
         const QRect big(2 * from.x(), 2 * from.y(), 2 * from.width(), 2 * from.height());
         if (srcDoubled.isNull()) {
-            CopyPixels(src.copy(from).scaled(big.size()), QRect(QPoint(0, 0), big.size()), doubled,
-                       2 * area.topLeft());
+            CopyPixels(src.copy(from).scaled(big.size()), QRect(QPoint(0, 0), big.size()),
+                       target.doubled, 2 * area.topLeft());
         } else {
-            CopyPixels(srcDoubled, big, doubled, 2 * area.topLeft());
+            CopyPixels(srcDoubled, big, target.doubled, 2 * area.topLeft());
         }
     }
     CopyPixels(src, from, img, area.topLeft());
     bitmap_.impl().Changed(area);
 }
 // ---- picture control -----------------------------------------------------------
-
-namespace {
 
 QImage DecodePicture(const std::string& assetName) {
     QFile file(":/assets/" + Q(assetName));
@@ -127,22 +138,14 @@ QImage DecodePicture(const std::string& assetName) {
     const QByteArray bytes = file.readAll();
     const QString suffix = QFileInfo(Q(assetName)).suffix().toLower();
     if (suffix == "jpg" || suffix == "jpeg") {
-        const JpegImage jpeg = DecodeJpeg(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                          static_cast<std::size_t>(bytes.size()));
-        const bool whole = jpeg.rgb.size() == static_cast<std::size_t>(jpeg.width) *
-                                                  static_cast<std::size_t>(jpeg.height) * 3;
+        QImage img;
+        const JpegImage jpeg = DecodeJpegInto(
+            reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+            static_cast<std::size_t>(bytes.size()), img);
         if ((jpeg.status != JpegStatus::Ok && jpeg.status != JpegStatus::Truncated) ||
-            jpeg.width <= 0 || jpeg.height <= 0 || !whole) {
+            jpeg.width <= 0 || img.isNull()) {
             throw std::runtime_error("JPEG picture \"" + assetName + "\" cannot be decoded" +
                                      (jpeg.message.empty() ? "" : ": " + jpeg.message));
-        }
-        QImage img(jpeg.width, jpeg.height, QImage::Format_RGB32);
-        const std::uint8_t* px = jpeg.rgb.data();
-        for (int y = 0; y < jpeg.height; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-            for (int x = 0; x < jpeg.width; ++x, px += 3) {
-                line[x] = qRgb(px[0], px[1], px[2]);
-            }
         }
         return img;
     }
@@ -152,6 +155,8 @@ QImage DecodePicture(const std::string& assetName) {
         img = DecodeBmp(bytes);
     } else if (suffix == "ico") {
         img = DecodeIcon(bytes);
+    } else if (suffix == "png") {
+        img = DecodePng(bytes);
     }
     if (img.isNull()) {
         img = QImage::fromData(bytes);
@@ -163,36 +168,10 @@ QImage DecodePicture(const std::string& assetName) {
                                                      : QImage::Format_RGB32);
 }
 
-// The double-size art of a picture: "skin@2x.jpg" for "skin.jpg", "ficha@2x.png" for
-// "ficha.bmp". Null when there is none, or when it is not twice the size: the
-// picture is then enlarged where needed.
-QImage DecodeDoubled(const std::string& assetName, const QSize& size) {
-    const std::size_t dot = assetName.rfind('.');
-    if (dot == std::string::npos) {
-        return {};
-    }
-    const std::string suffix = assetName.substr(dot);
-    const std::string name = assetName.substr(0, dot) + "@2x" +
-                             (suffix == ".jpg" || suffix == ".jpeg" ? suffix : ".png");
-    if (!QFile::exists(":/assets/" + Q(name))) {
-        return {};
-    }
-    try {
-        // In the board's own format, so that a coin's art is copied onto the
-        // board row by row.
-        QImage doubled = DecodePicture(name).convertToFormat(QImage::Format_RGB32);
-        return doubled.size() == size * 2 ? doubled : QImage();
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
-} // namespace
-
 void TImage::LoadPicture(const std::string& assetName) {
     auto bitmap = std::make_unique<TBitmap>(0, 0);
     bitmap->impl().image = DecodePicture(assetName);
-    bitmap->impl().doubled = DecodeDoubled(assetName, bitmap->impl().image.size());
+    bitmap->impl().art = assetName;
     bitmap->impl().owner = d_->widget;
     canvas_.reset();
     d_->picture = std::move(bitmap);
@@ -205,10 +184,15 @@ TCanvas& TImage::Canvas() {
     if (!d_->picture) {
         d_->picture = std::make_unique<TBitmap>(Width(), Height(), clWhite);
         d_->picture->impl().owner = d_->widget;
-        // Drawn on at both sizes, so double-size art stays sharp on it.
-        QImage& doubled = d_->picture->impl().doubled;
-        doubled = QImage(2 * Width(), 2 * Height(), QImage::Format_RGB32);
-        doubled.fill(Qt::white);
+        // Drawn on at both sizes once a screen needs it, so double-size art
+        // stays sharp on it; its white ground is its first drawing.
+        TBitmap::Impl& surface = d_->picture->impl();
+        surface.surface = true;
+        Drawing ground;
+        ground.to = surface.image.rect();
+        ground.fill = true;
+        ground.color = Qt::white;
+        surface.DrawsDoubled(ground);
         canvas_.reset();
     }
     if (!canvas_) {

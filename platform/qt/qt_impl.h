@@ -12,6 +12,8 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -53,18 +55,57 @@ void OwnBy(QWidget* display, QWidget* owner);
 // platform window.
 void AskForCloseBoxOnly(QWidget* w);
 
+// One drawing on a drawing surface whose double-size copy is not kept yet: a
+// fill, or a copy of a block of a picture (held shared, not copied).
+struct Drawing {
+    QRect to; // on the surface
+    bool fill = false;
+    QColor color;       // of a fill
+    QImage source;      // of a copy
+    QRect from;         // the block of the source
+    std::string art;    // the source's double-size art ("" for none)
+};
+
 struct TBitmap::Impl {
     QImage image;
     // The same picture at twice the size, for screens with two device pixels (or
-    // more) per pixel; null when there is none. Drawing changes both alike.
-    QImage doubled;
+    // more) per pixel: made on first need by Doubled(), never at a start on a
+    // screen of one device pixel per pixel. Drawing then changes both alike.
+    mutable QImage doubled;
+    std::string art;      // the picture's asset, whose double-size art Doubled() decodes
+    bool surface = false; // a drawing surface (a control's Canvas)
+    mutable bool doubledMade = false;
+    // A surface's drawings until its double-size copy is made, which redraws them.
+    mutable std::vector<Drawing> drawings;
     QPointer<QWidget> owner; // the picture control that shows this bitmap
     void Changed(const QRect& area) {
         if (owner) {
             owner->update(area);
         }
     }
+    // The picture at twice the size, made now if not yet: the double-size art
+    // decoded, or a surface's drawings redrawn. Null when there is no such art.
+    const QImage& Doubled() const;
+    // Before drawing on this bitmap: true when the double-size picture is kept
+    // and is to be drawn on too; false when there is none, or when the drawing
+    // has been recorded to be redrawn later.
+    bool DrawsDoubled(const Drawing& drawing);
 };
+
+// Decodes a JPEG picture straight into target, a 32-bit picture made once its
+// size is known (null when the picture cannot be decoded); the result carries
+// the status and message of DecodeJpeg, without its pixel vector.
+struct JpegImage;
+JpegImage DecodeJpegInto(const std::uint8_t* data, std::size_t size, QImage& target);
+// A picture built into the program, decoded (32-bit, premultiplied alpha where
+// it has transparency); throws when it is missing or cannot be decoded.
+QImage DecodePicture(const std::string& assetName);
+// The decoded double-size art of a picture ("skin@2x.jpg" for "skin.jpg",
+// "ficha@2x.png" for "ficha.bmp"), decoded once per run; null when there is
+// none or it is not twice `size`.
+QImage DoubleSizeArt(const std::string& assetName, const QSize& size);
+// Copies the block `from` of one picture onto another with its corner at `to`.
+void CopyPixels(const QImage& source, const QRect& from, QImage& target, const QPoint& to);
 
 // Implemented by every widget that stands for a control.
 class ControlHost {
@@ -131,6 +172,8 @@ inline QWidget* FormQWidget(TForm& form) {
 
 // A BMP file's picture through Qt's built-in reader alone; null when it fails.
 QImage DecodeBmp(const QByteArray& bytes);
+// A PNG file through Qt's built-in PNG reader only.
+QImage DecodePng(const QByteArray& bytes);
 // The picture of an icon file (its first image) without Qt's image-format
 // plugins; a null image when the icon holds no plain bitmap of up to 24 bits.
 QImage DecodeIcon(const QByteArray& bytes);

@@ -10,9 +10,15 @@
 // the sound has started. Every failure (no file, a broken file, no sound
 // device) is dropped: the game goes on without the sound. Without a sound
 // device the requests stop after the first.
+//
+// libcanberra and the six libraries it brings are loaded with the first sound,
+// not with the program: the first board needs none of them. Its functions are
+// looked up in the program's global scope once loaded, so that a library
+// preloaded ahead of it (a test's spy) still sees the calls.
 #include "platform/desktop.h"
 
 #include <canberra.h>
+#include <dlfcn.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -33,14 +39,49 @@ namespace {
 // still playing.
 constexpr std::uint32_t kPlayId = 1;
 
+// The functions of libcanberra that the program calls.
+struct Canberra {
+    decltype(&ca_context_create) contextCreate;
+    decltype(&ca_context_change_props) changeProps;
+    decltype(&ca_context_cancel) cancel;
+    decltype(&ca_context_play_full) playFull;
+    decltype(&ca_proplist_create) proplistCreate;
+    decltype(&ca_proplist_sets) proplistSets;
+    decltype(&ca_proplist_destroy) proplistDestroy;
+};
+
+template <class Function> bool Find(Function& f, const char* name) {
+    f = reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+    return f != nullptr;
+}
+
+// The library, loaded on first use and kept to the end; null when it is missing.
+const Canberra* Library() {
+    static const Canberra* const library = []() -> const Canberra* {
+        if (dlopen("libcanberra.so.0", RTLD_NOW | RTLD_GLOBAL) == nullptr) {
+            return nullptr;
+        }
+        static Canberra c;
+        const bool all = Find(c.contextCreate, "ca_context_create") &&
+                         Find(c.changeProps, "ca_context_change_props") &&
+                         Find(c.cancel, "ca_context_cancel") &&
+                         Find(c.playFull, "ca_context_play_full") &&
+                         Find(c.proplistCreate, "ca_proplist_create") &&
+                         Find(c.proplistSets, "ca_proplist_sets") &&
+                         Find(c.proplistDestroy, "ca_proplist_destroy");
+        return all ? &c : nullptr;
+    }();
+    return library;
+}
+
 // The program's one context, made on first use and kept to the end.
-ca_context* SoundContext() {
-    static ca_context* const context = [] {
+ca_context* SoundContext(const Canberra& ca) {
+    static ca_context* const context = [&ca] {
         ca_context* made = nullptr;
-        if (ca_context_create(&made) != CA_SUCCESS) {
+        if (ca.contextCreate(&made) != CA_SUCCESS) {
             return static_cast<ca_context*>(nullptr);
         }
-        ca_context_change_props(made, CA_PROP_APPLICATION_NAME, "Duplora", nullptr);
+        ca.changeProps(made, CA_PROP_APPLICATION_NAME, "Duplora", nullptr);
         return made;
     }();
     return context;
@@ -102,11 +143,12 @@ std::string SoundFilePath(const std::string& name) {
 
 void PlaySoundAsync(const std::string& name) {
     static bool deviceMissing = false;
-    ca_context* context = deviceMissing ? nullptr : SoundContext();
+    const Canberra* ca = deviceMissing ? nullptr : Library();
+    ca_context* context = ca ? SoundContext(*ca) : nullptr;
     if (context == nullptr) {
         return;
     }
-    ca_context_cancel(context, kPlayId);
+    ca->cancel(context, kPlayId);
 
     const std::string event = EventName(name);
     const std::string file = SoundFilePath(name);
@@ -114,18 +156,18 @@ void PlaySoundAsync(const std::string& name) {
         return;
     }
     ca_proplist* properties = nullptr;
-    if (ca_proplist_create(&properties) != CA_SUCCESS) {
+    if (ca->proplistCreate(&properties) != CA_SUCCESS) {
         return;
     }
     if (!event.empty()) {
-        ca_proplist_sets(properties, CA_PROP_EVENT_ID, event.c_str());
+        ca->proplistSets(properties, CA_PROP_EVENT_ID, event.c_str());
     }
     if (!file.empty()) {
-        ca_proplist_sets(properties, CA_PROP_MEDIA_FILENAME, file.c_str());
+        ca->proplistSets(properties, CA_PROP_MEDIA_FILENAME, file.c_str());
     }
-    ca_proplist_sets(properties, CA_PROP_MEDIA_ROLE, "event");
-    const int result = ca_context_play_full(context, kPlayId, properties, nullptr, nullptr);
-    ca_proplist_destroy(properties);
+    ca->proplistSets(properties, CA_PROP_MEDIA_ROLE, "event");
+    const int result = ca->playFull(context, kPlayId, properties, nullptr, nullptr);
+    ca->proplistDestroy(properties);
 
     // A file that is there and still "not found": the sound device is missing
     // (or no driver could start). Trying again on every coin would only make

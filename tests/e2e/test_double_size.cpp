@@ -119,14 +119,25 @@ TEST(DoubleSize, AtScaleTwoTheCoinsAreTheDoubleSizeArtAndClicksStayInPlace) {
     ASSERT_TRUE(game.Start());
     const Image back = Art("ficha@2x.png");
     ASSERT_EQ(back.width, 70);
-    // The deal may reach the screen cell by cell: the last one dealt ends it.
-    ASSERT_TRUE(desk.WaitUntil([&] { return game.Cell(0, 0) == back && game.Cell(5, 4) == back; },
-                               20s))
-        << "the board does not show the double-size coin backs";
-    for (int row = 0; row < kRows; ++row) {
-        for (int col = 0; col < kCols; ++col) {
-            EXPECT_TRUE(SamePicture(back, game.Cell(col, row), "back-2x"));
+    // The whole deal, not only its first cell: the screen may show the board
+    // part way through its first paint.
+    const auto dealt = [&] {
+        for (int row = 0; row < kRows; ++row) {
+            for (int col = 0; col < kCols; ++col) {
+                if (!(game.Cell(col, row) == back)) {
+                    return false;
+                }
+            }
         }
+        return true;
+    };
+    if (!desk.WaitUntil(dealt, 20s)) {
+        for (int row = 0; row < kRows; ++row) {
+            for (int col = 0; col < kCols; ++col) {
+                EXPECT_TRUE(SamePicture(back, game.Cell(col, row), "back-2x"));
+            }
+        }
+        FAIL() << "the board does not show the double-size coin back in every cell";
     }
 
     std::vector<Image> faces;

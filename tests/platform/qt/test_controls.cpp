@@ -215,49 +215,64 @@ TEST_F(ShownForm, PicturesComeFromTheBuiltInAssetsDrawnUnscaled) {
     EXPECT_EQ(FromQRgb(shown.pixel(260, 100)), window.Color()); // not covered
 }
 
-// Screens with two device pixels per pixel show the double-size art. It is kept
-// beside each picture and follows every drawing on the board; a source without it
-// lands on the board with its pixels doubled.
-TEST_F(ShownForm, DoubleSizeArtIsKeptBesideThePicturesAndFollowsTheBoard) {
+// Screens with two device pixels per pixel show the double-size art. Nothing of it
+// is decoded or drawn until it is first needed; then each picture's art is
+// decoded and the board redrawn from what was drawn on it, and from there on
+// every drawing changes both. A source without art lands with its pixels doubled.
+TEST_F(ShownForm, DoubleSizeArtIsMadeOnFirstNeedAndFollowsTheBoard) {
     const auto art = [](const char* name) {
         return QImage(QString(":/assets/") + name).convertToFormat(QImage::Format_RGB32);
     };
-    TImage coin(*form, 0, 0, 35, 35);
-    coin.LoadPicture("ficha.bmp");
-    const QImage& coinDoubled = coin.Bitmap()->impl().doubled;
-    ASSERT_EQ(coinDoubled.size(), QSize(70, 70));
-    EXPECT_EQ(coinDoubled.convertToFormat(QImage::Format_RGB32), art("ficha@2x.png"));
     TImage skin(*form, 0, 0, 261, 321);
     skin.LoadPicture("skin.jpg");
-    EXPECT_EQ(skin.Bitmap()->impl().doubled.size(), QSize(520, 646));
+    TImage shownBoard(*form, 0, 0, 210, 175);
+    shownBoard.Canvas().FillRect(0, 0, 210, 175);
+    // Loaded, drawn on and painted at one device pixel per pixel: none made.
+    ASSERT_EQ(FormQWidget(*form)->devicePixelRatioF(), 1.0);
+    FormQWidget(*form)->grab();
+    EXPECT_TRUE(skin.Bitmap()->impl().doubled.isNull());
+    EXPECT_TRUE(shownBoard.Bitmap()->impl().doubled.isNull());
+    EXPECT_EQ(skin.Bitmap()->impl().Doubled().size(), QSize(520, 646));
 
-    TImage board(*form, 0, 0, 210, 175);
-    TCanvas& canvas = board.Canvas();
-    const QImage& doubled = board.Bitmap()->impl().doubled;
-    ASSERT_EQ(doubled.size(), QSize(420, 350));
-    canvas.CopyFrom(*coin.Bitmap(), 35, 35, 35, 70);
-    EXPECT_EQ(doubled.copy(70, 140, 70, 70).convertToFormat(QImage::Format_RGB32),
-              art("ficha@2x.png"));
-    EXPECT_EQ(board.Bitmap()->Pixel(35 + 17, 70 + 17), coin.Bitmap()->Pixel(17, 17));
+    // The board made twice the size before its drawing, and after it.
+    for (const bool doubledFirst : {true, false}) {
+        SCOPED_TRACE(doubledFirst ? "made before the drawing" : "made after the drawing");
+        TImage coin(*form, 0, 0, 35, 35);
+        coin.LoadPicture("ficha.bmp");
+        TImage board(*form, 0, 0, 210, 175);
+        TCanvas& canvas = board.Canvas();
+        const TBitmap::Impl& surface = board.Bitmap()->impl();
+        if (doubledFirst) {
+            ASSERT_EQ(surface.Doubled().size(), QSize(420, 350));
+        }
+        canvas.CopyFrom(*coin.Bitmap(), 35, 35, 35, 70);
+        canvas.CopyFrom(*coin.Bitmap(), 35, 35, 140, 0); // then covered by the fill below
+        TBitmap plain(2, 1, clWhite);
+        TCanvas plainCanvas(plain);
+        plainCanvas.brushColor = clGreen;
+        plainCanvas.FillRect(1, 0, 2, 1);
+        canvas.CopyFrom(plain, 2, 1, 3, 4);
+        canvas.brushColor = clNavy;
+        canvas.FillRect(100, 100, 102, 101);
+        canvas.FillRect(130, 0, 180, 40);
+        EXPECT_EQ(surface.doubled.isNull(), !doubledFirst);
 
-    TBitmap plain(2, 1, clWhite);
-    TCanvas plainCanvas(plain);
-    plainCanvas.brushColor = clGreen;
-    plainCanvas.FillRect(1, 0, 2, 1);
-    canvas.CopyFrom(plain, 2, 1, 3, 4);
-    canvas.brushColor = clNavy;
-    canvas.FillRect(100, 100, 102, 101);
-    struct Point {
-        int x, y; // on the double-size board
-        TColor color;
-    };
-    const Point points[] = {
-        {6, 8, clWhite},    {7, 9, clWhite},     {8, 8, clGreen},
-        {9, 9, clGreen},    {10, 8, clWhite},    {200, 200, clNavy},
-        {203, 201, clNavy}, {204, 200, clWhite}, {200, 202, clWhite},
-    };
-    for (const Point& p : points) {
-        EXPECT_EQ(FromQRgb(doubled.pixel(p.x, p.y)), p.color) << p.x << "," << p.y;
+        const QImage& doubled = surface.Doubled();
+        ASSERT_EQ(doubled.size(), QSize(420, 350));
+        EXPECT_EQ(doubled.copy(70, 140, 70, 70), art("ficha@2x.png"));
+        EXPECT_EQ(board.Bitmap()->Pixel(35 + 17, 70 + 17), coin.Bitmap()->Pixel(17, 17));
+        struct Point {
+            int x, y; // on the double-size board
+            TColor color;
+        };
+        const Point points[] = {
+            {6, 8, clWhite},    {7, 9, clWhite},     {8, 8, clGreen},    {9, 9, clGreen},
+            {10, 8, clWhite},   {200, 200, clNavy},  {203, 201, clNavy}, {204, 200, clWhite},
+            {200, 202, clWhite}, {300, 10, clNavy},  {359, 79, clNavy},  {360, 10, clWhite},
+        };
+        for (const Point& p : points) {
+            EXPECT_EQ(FromQRgb(doubled.pixel(p.x, p.y)), p.color) << p.x << "," << p.y;
+        }
     }
 }
 

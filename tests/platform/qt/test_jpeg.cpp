@@ -2,6 +2,7 @@
 // Test pictures are made here with libjpeg's encoder; the two real pictures
 // are read from the source tree.
 #include "platform/jpeg.h"
+#include "platform/qt/qt_impl.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +235,42 @@ TEST(Jpeg, CutBaselinePictureKeepsTheRowsBeforeTheCut) {
     EXPECT_GE(image.warnings, 1);
     // Half the bytes hold well over the first quarter of the rows.
     EXPECT_LE(MaxError(image, image.height / 4), 24);
+}
+
+// The pictures the program shows are decoded straight into a 32-bit picture:
+// the same pixels as the RGB rows, the same status, whole or cut.
+TEST(Jpeg, DecodedIntoAPictureAsIntoRows) {
+    const Bytes baseline = ColourJpeg(260, 323, false);
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"progressive", ColourJpeg(199, 63, true)},
+        {"baseline", baseline},
+        {"baseline cut in half", FirstBytes(baseline, baseline.size() / 2)},
+        {"random bytes", RandomBytes(4096)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JpegImage rows = Decode(c.bytes);
+        QImage picture;
+        const JpegImage into = DecodeJpegInto(c.bytes.data(), c.bytes.size(), picture);
+        EXPECT_EQ(into.status, rows.status);
+        EXPECT_EQ(into.message, rows.message);
+        EXPECT_TRUE(into.rgb.empty());
+        if (rows.rgb.empty()) {
+            EXPECT_EQ(into.width, 0);
+            continue;
+        }
+        ASSERT_EQ(picture.size(), QSize(rows.width, rows.height));
+        ASSERT_EQ(picture.format(), QImage::Format_RGB32);
+        for (int y = 0; y < rows.height; ++y) {
+            for (int x = 0; x < rows.width; ++x) {
+                const std::uint8_t* p = &rows.rgb[(static_cast<std::size_t>(y) * rows.width + x) * 3];
+                ASSERT_EQ(picture.pixel(x, y), qRgb(p[0], p[1], p[2])) << x << "," << y;
+            }
+        }
+    }
 }
 
 // A progressive picture may hold many scans, each over the whole picture; past
