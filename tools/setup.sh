@@ -36,7 +36,7 @@ packages="cmake ninja-build g++ pkg-config
  libgtest-dev libbenchmark-dev libx11-dev libxtst-dev libxdamage-dev
  fonts-liberation2
  xvfb xauth openbox trayer
- dbus-daemon at-spi2-core gir1.2-atspi-2.0
+ dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3 python3-gi
  desktop-file-utils appstream lintian dpkg-dev"
 # The test mode also installs what the Windows stage needs: the cross-compilers,
 # Wine and NSIS, as tools/windows.sh lists them.
