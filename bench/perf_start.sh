@@ -8,22 +8,12 @@ set -eu
 
 program=$1
 starts=${2:-10}
-for tool in perf Xvfb; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "$tool is needed (apt-get install linux-perf xvfb)" >&2
-        exit 2
-    fi
-done
+. "$(dirname "$0")/xvfb.sh"
+need_tools "linux-perf xvfb" perf Xvfb
 
 out=$(mktemp -d /tmp/duplora-perf-XXXXXX)
 mkdir -p "$out/home"
-exec 3>"$out/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-i=0
-while [ ! -s "$out/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-display=:$(cat "$out/display")
+start_xvfb "$out"
 
 n=1
 while [ $n -le "$starts" ]; do
@@ -33,8 +23,7 @@ while [ $n -le "$starts" ]; do
         -- timeout -s TERM 0.5 "$program" >"$out/program.log" 2>&1 || true
     n=$((n + 1))
 done
-kill "$xvfb" 2>/dev/null || true
-wait "$xvfb" 2>/dev/null || true
+stop_xvfb
 
 n=1
 while [ $n -le "$starts" ]; do

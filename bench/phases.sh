@@ -9,21 +9,11 @@ set -eu
 program=$1
 starts=${2:-8}
 rate=4000 # samples a second: one sample is 0.25 ms of CPU time
-for tool in perf Xvfb; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "$tool is needed (apt-get install linux-perf xvfb)" >&2
-        exit 2
-    fi
-done
+. "$(dirname "$0")/xvfb.sh"
+need_tools "linux-perf xvfb" perf Xvfb
 
 out=$(mktemp -d /tmp/duplora-phases-XXXXXX)
-exec 3>"$out/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-i=0
-while [ ! -s "$out/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-display=:$(cat "$out/display")
+start_xvfb "$out"
 
 n=0
 while [ $n -le "$starts" ]; do # start 0 warms the caches and is not counted
@@ -37,8 +27,7 @@ while [ $n -le "$starts" ]; do # start 0 warms the caches and is not counted
     fi
     n=$((n + 1))
 done
-kill "$xvfb" 2>/dev/null || true
-wait "$xvfb" 2>/dev/null || true
+stop_xvfb
 
 # A sample is a header line (command, thread) and its stack, innermost first,
 # ended by an empty line. The phases are tried in this order.

@@ -20,24 +20,13 @@ if [ "${2:-}" = --minimal ]; then
     until='*Plain::paintEvent*'
     what="the first paint"
 fi
-for tool in valgrind Xvfb callgrind_annotate; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "$tool is needed (apt-get install valgrind xvfb)" >&2
-        exit 2
-    fi
-done
+. "$(dirname "$0")/xvfb.sh"
+need_tools "valgrind xvfb" valgrind Xvfb callgrind_annotate
 
 out=$(mktemp -d /tmp/duplora-profile-XXXXXX)
 mkdir -p "$out/home"
 
-# A private X server; it writes its display number once it listens.
-exec 3>"$out/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-i=0
-while [ ! -s "$out/display" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-display=:$(cat "$out/display")
+start_xvfb "$out"
 
 HOME=$out/home XDG_CONFIG_HOME=$out/home/.config DISPLAY=$display QT_QPA_PLATFORM=xcb \
     valgrind --tool=callgrind --dump-after="$until" \
@@ -53,8 +42,7 @@ done
 sleep 1
 kill "$program" 2>/dev/null || true
 wait "$program" 2>/dev/null || true
-kill "$xvfb" 2>/dev/null || true
-wait "$xvfb" 2>/dev/null || true
+stop_xvfb
 
 part=$(ls "$out"/callgrind.out.*.1 2>/dev/null | head -n 1)
 if [ -z "$part" ]; then
