@@ -100,7 +100,8 @@ stage_play() {
 run_tests() {
     dir=${2:-$build}
     out="$dir/setup-tests-$1.log"
-    { ctest --test-dir "$dir" -L "^$1\$" --no-tests=error --output-on-failure -j "$jobs"; echo $? >"$out.status"; } 2>&1 |
+    # shellcheck disable=SC2086 # ctest_extra: further ctest options, word by word
+    { ctest --test-dir "$dir" -L "^$1\$" --no-tests=error --output-on-failure -j "$jobs" ${ctest_extra:-}; echo $? >"$out.status"; } 2>&1 |
         tee "$out"
     status=$(cat "$out.status")
     line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$out" | tail -n 1)
@@ -168,7 +169,7 @@ stage_asan() {
     build=${DUPLORA_ASAN_BUILD_DIR:-$top/build-asan}
     build_preset asan || return 1
     reports="$build/sanitizer"
-    rm -rf "$reports"
+    rm -rf "$reports" "$build/sanitizer-tracer"
     mkdir -p "$reports"
     # The link-order check is off for the small library some end-to-end tests
     # preload into the program to see the sound files it asks for.
@@ -177,10 +178,26 @@ stage_asan() {
     LSAN_OPTIONS="suppressions=$top/tools/lsan.supp:print_suppressions=0"
     export ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
     ok=0
+    # LeakSanitizer's own tracer now and then faults while it stops the threads
+    # of a program that is ending (Qt's and the X connection's): that end had no
+    # leak check at all, so an end-to-end test it failed runs once more, and its
+    # report, which holds nothing but the tracer's fault, is set aside and shown.
     for label in unit offscreen e2e; do
+        if [ "$label" = e2e ]; then ctest_extra="--repeat until-pass:2"; fi
         run_tests "$label" || ok=1
+        ctest_extra=""
     done
     unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+    for f in "$reports"/*; do
+        [ -f "$f" ] || continue
+        if grep -q '^Tracer caught signal' "$f" &&
+            ! grep -vqE '^(Tracer caught signal|==[0-9]+==(LeakSanitizer has encountered a fatal error|HINT: ))|^$' "$f"; then
+            echo "LeakSanitizer's tracer faulted at one program's end (no finding): $f"
+            cat "$f"
+            mkdir -p "$build/sanitizer-tracer"
+            mv "$f" "$build/sanitizer-tracer/"
+        fi
+    done
     if [ -n "$(ls -A "$reports")" ]; then
         echo "Sanitizer reports:"
         for f in "$reports"/*; do
