@@ -148,7 +148,7 @@ TEST(Faults, WithoutATrayHostMinimizeMinimisesAndTheWindowComesBack) {
     const Image before = game.Grab(kBoard);
     game.Click(kPlainX, kPlainY, 3);
     ASSERT_TRUE(game.WaitPopupMenu(30s));
-    desk.KeyTap(XK_m); // "&Minimize"
+    ASSERT_TRUE(game.ChooseFromMenu(XK_m)); // "&Minimize"
     const Window main = game.MainId();
     ASSERT_TRUE(desk.WaitUntil(
         [&] {
@@ -161,16 +161,7 @@ TEST(Faults, WithoutATrayHostMinimizeMinimisesAndTheWindowComesBack) {
     EXPECT_FALSE(game.TrayIcon());
 
     // What a task bar does on a click: ask the window manager to activate it.
-    Display* dpy = desk.display();
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = main;
-    ev.xclient.message_type = desk.atom("_NET_ACTIVE_WINDOW");
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = 2; // from a pager
-    XSendEvent(dpy, DefaultRootWindow(dpy), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-    XSync(dpy, False);
+    desk.Activate(main);
     ASSERT_TRUE(desk.WaitUntil([&] { return game.Main() && game.Main()->viewable; }, 30s));
     EXPECT_TRUE(desk.WaitUntil([&] { return game.Grab(kBoard) == before; }, 30s))
         << "the game in progress changed";

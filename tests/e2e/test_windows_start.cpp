@@ -94,16 +94,7 @@ TEST(WindowsStart, AMinimisedStartStaysMinimisedAndDealsOnceRestored) {
     EXPECT_FALSE(desk.Info(main->id)->viewable);
 
     // What a task bar does on a click: ask the window manager to activate it.
-    Display* dpy = desk.display();
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = main->id;
-    ev.xclient.message_type = desk.atom("_NET_ACTIVE_WINDOW");
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = 2; // from a pager
-    XSendEvent(dpy, DefaultRootWindow(dpy), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-    XSync(dpy, False);
+    desk.Activate(main->id);
     // The window manager places a window first mapped minimised where it likes.
     auto shown = desk.WaitWindow(
         [&](const WindowInfo& i) {
