@@ -1,5 +1,7 @@
 // The lightest Qt 6 Widgets program of Duplora's size: one 261 x 321 window
-// that paints itself once with one colour. A reference for start-up and memory.
+// that paints itself once with one colour and one line of text in the default
+// font, as Duplora's first screen shows a line of text. A reference for
+// start-up and memory.
 #include <QApplication>
 #include <QPainter>
 #include <QWidget>
@@ -11,6 +13,7 @@ class Plain : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), QColor(0xc0, 0x90, 0x30));
+        p.drawText(32, 280, QStringLiteral("Click here for more..."));
     }
 };
 

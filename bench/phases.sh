@@ -21,7 +21,7 @@ while [ $n -le "$starts" ]; do # start 0 warms the caches and is not counted
     HOME=$out/home XDG_CONFIG_HOME=$out/home/.config XDG_RUNTIME_DIR=$out/home \
         DISPLAY=$display QT_QPA_PLATFORM=xcb \
         perf record -q -e cpu-clock -F $rate --call-graph dwarf,16384 -o "$out/perf.data" \
-        -- timeout -s TERM 0.5 "$program" >"$out/program.log" 2>&1 || true
+        -- timeout -s TERM ${DUPLORA_PHASES_SECONDS:-0.5} "$program" >"$out/program.log" 2>&1 || true
     if [ $n -gt 0 ]; then
         perf script -i "$out/perf.data" -F comm,tid,ip,sym 2>/dev/null >>"$out/stacks.txt"
     fi
