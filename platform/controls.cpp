@@ -39,10 +39,38 @@ void TControl::Impl::Place(int l, int t, int w, int h) {
     native::PlaceControl(*this, before);
 }
 
+bool TControl::Impl::ShownInForm() const {
+    for (const TControl::Impl* c = this; c; c = c->host ? c->host->control : nullptr) {
+        if (!c->visible) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TControl::Impl::MeasurePending() {
+    if (sizePending) {
+        AutoSize();
+    }
+    if (asParent) {
+        for (TControl::Impl* c : asParent->controls) {
+            if (c->visible) {
+                c->MeasurePending();
+            }
+        }
+    }
+}
+
 void TControl::Impl::AutoSize() {
     if (kind != ControlKind::Label || !autoSize) {
+        sizePending = false;
         return;
     }
+    if (!ShownInForm()) {
+        sizePending = true;
+        return;
+    }
+    sizePending = false;
     // An empty caption measures as one space, so the label keeps a line's height.
     int w = 0, h = 0;
     native::MeasureCaption(font, caption.empty() ? std::string(" ") : caption, w, h);
@@ -69,9 +97,15 @@ int TControl::Top() const {
     return d_->top;
 }
 int TControl::Width() const {
+    if (d_->sizePending) {
+        d_->AutoSize();
+    }
     return d_->width;
 }
 int TControl::Height() const {
+    if (d_->sizePending) {
+        d_->AutoSize();
+    }
     return d_->height;
 }
 
@@ -97,6 +131,9 @@ void TControl::SetVisible(bool visible) {
         return;
     }
     d_->visible = visible;
+    if (visible && d_->ShownInForm()) {
+        d_->MeasurePending();
+    }
     native::ShowControl(*d_);
 }
 
@@ -148,10 +185,14 @@ void TShape::SetPen(TColor color, TPenStyle style) {
 namespace {
 
 std::unique_ptr<TControl::Impl> MakeLabel(TWinParent& parent, int left, int top, int width,
-                                          int height, bool autoSize, const std::string& caption) {
+                                          int height, bool autoSize, const std::string& caption,
+                                          const TFont* font = nullptr) {
     auto impl =
         std::make_unique<TControl::Impl>(parent, ControlKind::Label, left, top, width, height);
     impl->caption = caption;
+    if (font) {
+        impl->font = *font;
+    }
     impl->autoSize = autoSize;
     return impl;
 }
@@ -160,6 +201,10 @@ std::unique_ptr<TControl::Impl> MakeLabel(TWinParent& parent, int left, int top,
 
 TLabel::TLabel(TWinParent& parent, int left, int top, const std::string& caption)
     : TControl(MakeLabel(parent, left, top, 0, 0, true, caption)) {}
+
+TLabel::TLabel(TWinParent& parent, int left, int top, const std::string& caption,
+               const TFont& font)
+    : TControl(MakeLabel(parent, left, top, 0, 0, true, caption, &font)) {}
 
 TLabel::TLabel(TWinParent& parent, int left, int top, int width, int height,
                const std::string& caption)
@@ -228,6 +273,7 @@ std::unique_ptr<TControl::Impl> MakeControl(TWinParent& parent, ControlKind kind
 TPanel::TPanel(TWinParent& parent, int left, int top, int width, int height, TColor color)
     : TControl(MakeControl(parent, ControlKind::Panel, left, top, width, height, color)) {
     d_->asParent->owner = this;
+    d_->asParent->control = d_.get();
 }
 
 void TPanel::SetCaption(const std::string& caption) {

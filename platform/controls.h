@@ -131,6 +131,9 @@ class TShape : public TControl {
 class TLabel : public TControl {
   public:
     TLabel(TWinParent& parent, int left, int top, const std::string& caption);
+    // An auto-sized label made with its own font: its text is measured once,
+    // with that font, rather than with the parent's and then again.
+    TLabel(TWinParent& parent, int left, int top, const std::string& caption, const TFont& font);
     // A label of a fixed size (auto-size off from the start): its text is
     // never measured.
     TLabel(TWinParent& parent, int left, int top, int width, int height,

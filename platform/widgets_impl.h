@@ -43,6 +43,7 @@ template <class F> void SafeCall(F&& f) {
 // Something controls are placed on: the client area of a form or a panel.
 struct ParentImpl : NativeParent {
     TWinParent* owner = nullptr;
+    TControl::Impl* control = nullptr; // a panel's own control; none for a form
     TFont font; // what a new control takes as its font
     std::vector<TControl::Impl*> controls; // placed on it, first made first
 };
@@ -82,6 +83,9 @@ struct TControl::Impl : NativeControl {
     // label
     bool transparent = false;
     bool autoSize = true;
+    // An auto-sized label that is not on the screen measures its text when it
+    // is shown or its size is asked for, not before.
+    bool sizePending = false;
     // panel, memo, and the background of check boxes and radio buttons
     TColor color = clBtnFace;
     std::unique_ptr<ParentImpl> asParent;
@@ -100,6 +104,11 @@ struct TControl::Impl : NativeControl {
     void Place(int l, int t, int w, int h);
     // A label takes the size of its text, keeping its left and top.
     void AutoSize();
+    // It and its parents up to the form are visible.
+    bool ShownInForm() const;
+    // Measures the labels of this control (a panel's own, all the way down)
+    // whose measuring waited for them to be shown.
+    void MeasurePending();
     // The font, or the caption measured with it, changed.
     void FontChanged();
 };

@@ -44,10 +44,13 @@ std::unique_ptr<TImage> Picture(TWinParent& parent, int left, int top, int width
 std::unique_ptr<TLabel> AboutLabel(TPanel& panel, int left, int top, int width, int height,
                                    std::string_view text, const TFont& font, bool transparent) {
     // A label of a fixed size is made so, and never measures its text.
-    auto label = width > 0
-                     ? std::make_unique<TLabel>(panel, left, top, width, height, std::string(text))
-                     : std::make_unique<TLabel>(panel, left, top, std::string(text));
-    label->SetFont(font);
+    std::unique_ptr<TLabel> label;
+    if (width > 0) {
+        label = std::make_unique<TLabel>(panel, left, top, width, height, std::string(text));
+        label->SetFont(font);
+    } else {
+        label = std::make_unique<TLabel>(panel, left, top, std::string(text), font);
+    }
     label->SetTransparent(transparent);
     return label;
 }
@@ -93,8 +96,8 @@ void TfrmMain::CreateControls() {
     acertou3 = Picture(*this, 160, 97, kCellSize, kCellSize, "acertou3.bmp", false);
     acertou4 = Picture(*this, 192, 97, kCellSize, kCellSize, "acertou4.bmp", false);
 
-    lblProp1 = std::make_unique<TLabel>(*this, 32, 264, std::string(rules::kBannerInitialText));
-    lblProp1->SetFont(Arial(22, true, rules::kBannerGold)); // a 22-pixel cell
+    lblProp1 = std::make_unique<TLabel>(*this, 32, 264, std::string(rules::kBannerInitialText),
+                                        Arial(22, true, rules::kBannerGold)); // a 22-pixel cell
     lblProp1->SetTransparent(true);
     lblProp1->OnClick = [this] { imgProp1Click(); };
     lblProp1->OnMouseMove = [this](int x, int y) { imgProp1MouseMove(x, y); };

@@ -245,9 +245,26 @@ QWidget* MakeWidget(TControl::Impl& c, QWidget* parent) {
 
 } // namespace
 
-namespace native {
+namespace {
 
-void CreateControl(TControl::Impl& c) {
+// Chains of tab order given by SetTabOrder, kept so that a memo made later
+// takes its place in them.
+std::vector<std::vector<TControl*>>& TabChains() {
+    static std::vector<std::vector<TControl*>> chains;
+    return chains;
+}
+
+void ApplyTabOrder(const std::vector<TControl*>& controls) {
+    for (std::size_t i = 1; i < controls.size(); ++i) {
+        QWidget* a = controls[i - 1]->impl().widget;
+        QWidget* b = controls[i]->impl().widget;
+        if (a && b) {
+            QWidget::setTabOrder(a, b);
+        }
+    }
+}
+
+void MakeNative(TControl::Impl& c) {
     QWidget* w = MakeWidget(c, ParentWidget(*c.parent));
     c.widget = w;
     if (auto* host = dynamic_cast<ControlHost*>(w)) {
@@ -266,10 +283,70 @@ void CreateControl(TControl::Impl& c) {
     if (c.asParent) {
         c.asParent->widget = w;
     }
-    w->show();
+}
+
+// The memo is Qt's heaviest widget here (a text document, its layout, two
+// scroll bars): one made before its window is on the screen waits until the
+// window is shown, the memo itself is shown or focused, whichever comes first,
+// and then takes its lines, font, visibility and tab order.
+bool Waits(const TControl::Impl& c) {
+    return c.kind == ControlKind::Memo && !c.widget && c.parent;
+}
+
+void MakeWaiting(TControl::Impl& c) {
+    MakeNative(c);
+    native::ApplyFont(c);
+    // The lines it was given before, not a change of its text.
+    c.settingLines = true;
+    native::SetLines(c, c.lines);
+    c.settingLines = false;
+    c.widget->setVisible(c.visible);
+    for (const std::vector<TControl*>& chain : TabChains()) {
+        if (std::find(chain.begin(), chain.end(), c.owner) != chain.end()) {
+            ApplyTabOrder(chain);
+        }
+    }
+}
+
+} // namespace
+
+QWidget* NativeWidget(TControl::Impl& c) {
+    if (Waits(c)) {
+        MakeWaiting(c);
+    }
+    return c.widget;
+}
+
+void MakeWaitingControls(ParentImpl& parent) {
+    for (TControl::Impl* c : parent.controls) {
+        if (!c->visible) {
+            continue;
+        }
+        NativeWidget(*c);
+        if (c->asParent) {
+            MakeWaitingControls(*c->asParent);
+        }
+    }
+}
+
+namespace native {
+
+void CreateControl(TControl::Impl& c) {
+    if (c.kind == ControlKind::Memo && !ParentWidget(*c.parent)->window()->isVisible()) {
+        return; // made when first needed
+    }
+    MakeNative(c);
+    c.widget->show();
 }
 
 void DestroyControl(TControl::Impl& c) {
+    auto& chains = TabChains();
+    chains.erase(std::remove_if(chains.begin(), chains.end(),
+                                [&c](const std::vector<TControl*>& chain) {
+                                    return std::find(chain.begin(), chain.end(), c.owner) !=
+                                           chain.end();
+                                }),
+                 chains.end());
     ControlLeave(&c);
     if (c.widget) {
         if (auto* host = dynamic_cast<ControlHost*>(c.widget.data())) {
@@ -286,6 +363,9 @@ void PlaceControl(TControl::Impl& c, const ControlBounds&) {
 }
 
 void ShowControl(TControl::Impl& c) {
+    if (c.visible) {
+        NativeWidget(c);
+    }
     if (c.widget) {
         c.widget->setVisible(c.visible);
     }
@@ -298,7 +378,16 @@ void InvalidateControl(TControl::Impl& c) {
 }
 
 void RepaintControl(TControl::Impl& c) {
-    if (c.widget) {
+    if (!c.widget) {
+        return;
+    }
+    // A picture drawn on since the last repaint (a coin copied onto the board)
+    // repaints the part drawn on; anything else the whole control.
+    if (c.picture && c.picture->impl().owner == c.widget && !c.picture->impl().changed.isNull()) {
+        const QRect area = c.picture->impl().changed & c.widget->rect();
+        c.picture->impl().changed = QRect();
+        c.widget->repaint(area);
+    } else {
         c.widget->repaint();
     }
 }
@@ -345,8 +434,8 @@ void SetLines(TControl::Impl& c, const std::vector<std::string>& lines) {
 }
 
 void SetFocus(TControl::Impl& c) {
-    if (c.widget) {
-        c.widget->setFocus(Qt::OtherFocusReason);
+    if (QWidget* w = NativeWidget(c)) {
+        w->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -357,13 +446,8 @@ bool Focused(const TControl::Impl& c) {
 } // namespace native
 
 void SetTabOrder(const std::vector<TControl*>& controls) {
-    for (std::size_t i = 1; i < controls.size(); ++i) {
-        QWidget* a = controls[i - 1]->impl().widget;
-        QWidget* b = controls[i]->impl().widget;
-        if (a && b) {
-            QWidget::setTabOrder(a, b);
-        }
-    }
+    TabChains().push_back(controls);
+    ApplyTabOrder(controls);
 }
 
 } // namespace duplora

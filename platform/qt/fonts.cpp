@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,14 +49,28 @@ QFont ResolveFont(const TFont& font) {
     if (font.height < 0) {
         f.setPixelSize(-font.height);
     } else if (font.height > 0) {
-        // The largest character height whose cell fits the height asked for.
-        int px = font.height;
-        for (; px > 1; --px) {
+        // The largest character height whose cell fits the height asked for
+        // (1 when none does). A cell grows with the character height, so the
+        // search starts where the usual faces land, a cell of about 1.1 times
+        // the height, and measures a size or two around it: each size measured
+        // loads the face at that size, which is what a start-up pays for.
+        const int cellHeight = font.height;
+        const auto fits = [&f, cellHeight](int px) {
             f.setPixelSize(px);
-            QFontMetrics fm(f);
-            if (fm.ascent() + fm.descent() <= font.height) {
-                break;
+            const QFontMetrics fm(f);
+            return fm.ascent() + fm.descent() <= cellHeight;
+        };
+        int px = std::max(2, cellHeight * 10 / 11);
+        if (px > cellHeight) {
+            px = 1;
+        } else if (fits(px)) {
+            while (px < cellHeight && fits(px + 1)) {
+                ++px;
             }
+        } else {
+            do {
+                --px;
+            } while (px > 1 && !fits(px));
         }
         f.setPixelSize(px);
     } else {

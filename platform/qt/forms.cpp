@@ -222,6 +222,7 @@ void TForm::Show() {
             }
         }
     }
+    MakeWaitingControls(d_->parent);
     if (w->isMinimized()) {
         w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     }
@@ -265,6 +266,7 @@ void TForm::ShowModal() {
 }
 
 void TForm::Minimize() {
+    MakeWaitingControls(d_->parent);
     d_->widget->showMinimized();
 }
 

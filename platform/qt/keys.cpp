@@ -213,7 +213,7 @@ void SetMousePressWatch(TForm& form, NotifyHandler watch) {
 }
 
 void FocusControl(TControl& control) {
-    if (QWidget* w = control.impl().widget) {
+    if (QWidget* w = NativeWidget(control.impl())) {
         w->setFocus(Qt::TabFocusReason);
         KeyboardUsedIn(w->window());
     }

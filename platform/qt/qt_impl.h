@@ -78,8 +78,12 @@ struct TBitmap::Impl {
     // A surface's drawings until its double-size copy is made, which redraws them.
     mutable std::vector<Drawing> drawings;
     QPointer<QWidget> owner; // the picture control that shows this bitmap
+    // What changed since the control last repainted at once: a repaint at once
+    // sends only that part of the control to the screen.
+    QRect changed;
     void Changed(const QRect& area) {
         if (owner) {
+            changed |= area;
             owner->update(area);
         }
     }
@@ -141,6 +145,12 @@ class PlainWidget : public QWidget, public ControlHost {
 inline QWidget* ParentWidget(TWinParent& parent) {
     return parent.parentImpl().widget;
 }
+
+// A control's widget, made now if it was waiting to be needed.
+QWidget* NativeWidget(TControl::Impl& c);
+// Makes the widgets of the controls on a form or panel that were waiting for
+// their window to be shown.
+void MakeWaitingControls(ParentImpl& parent);
 
 // The top-level widget of a form.
 class FormWidget : public QWidget {

@@ -74,14 +74,21 @@ void AddPolygon(WindowMask& mask, const std::vector<OutlinePoint>& points) {
         if (crossings.empty()) {
             continue;
         }
+        // Winding number of a pixel centre: the crossings on the ray to its
+        // right. Sorted by where they cross, a left-to-right walk takes each
+        // crossing off once the centres have passed it.
+        std::sort(crossings.begin(), crossings.end(),
+                  [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+        int winding = 0;
+        for (const Crossing& c : crossings) {
+            winding += c.direction;
+        }
+        std::size_t passed = 0;
         for (int x = 0; x < mask.width; ++x) {
             const double px = x + 0.5;
-            // Winding number of the pixel centre: the crossings on the ray to its right.
-            int winding = 0;
-            for (const Crossing& c : crossings) {
-                if (c.x > px) {
-                    winding += c.direction;
-                }
+            while (passed < crossings.size() && crossings[passed].x <= px) {
+                winding -= crossings[passed].direction;
+                ++passed;
             }
             if (winding != 0) {
                 mask.Set(x, y);
