@@ -165,11 +165,11 @@ std::map<pid_t, double> SharedCpu(const Prefix& prefix, pid_t program) {
 }
 
 // Ends the program as a user closing its window would (WM_DELETE_WINDOW, which
-// Wine turns into a close command): killed, Duplora would leave its icon in
-// the notification area of Wine's desktop process, which then holds up the
-// next program's start by two seconds. Only the program's own process is
-// ended: explorer.exe, which Wine starts from the first program that makes a
-// window, shares its process group and serves every later start.
+// Wine turns into a close command) and waits for its process to end (Wine
+// takes about two seconds a window there): a killed Duplora held up the next
+// start of either program by about two seconds. Only the program's own process
+// is ended: explorer.exe, which Wine starts from the first program that makes
+// a window, shares its process group and serves every later start.
 void EndProgram(Display* dpy, Window window, pid_t pid) {
     if (window) {
         XEvent close{};
