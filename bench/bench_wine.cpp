@@ -29,7 +29,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
@@ -335,8 +334,8 @@ int Main(int argc, char** argv) {
     std::printf("%s, the 64-bit programs. %d interleaved rounds after one warm-up round; "
                 "medians. Both programs start with `wine64 PROGRAM.exe` in one prefix made for "
                 "the whole run, whose wineserver stays (`wineserver -p`) and whose own "
-                "processes (services.exe and its services, explorer.exe) were started by the "
-                "warm-up. Start-up: the loader's start to the first paint that shows the "
+                "processes (services.exe and its services, explorer.exe) are running before the "
+                "first measured round (`wineboot`, then one warm-up start of each program). Start-up: the loader's start to the first paint that shows the "
                 "program's content, read from the screen after each damage report on the "
                 "window of the program's title and size (Duplora: the coin back in the board's "
                 "first cell; the minimal Win32 window: its fill colour). CPU time: the "
