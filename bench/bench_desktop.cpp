@@ -13,58 +13,26 @@
 // Times are read when the damage report arrives: the driver waits in poll() on
 // the X connection, never sleeps and never polls the screen.
 // Prints a Markdown report on standard output.
+#include "bench/start_watch.h"
 #include "tests/e2e/desktop.h"
-
-#include <QImage>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <map>
 #include <optional>
-#include <poll.h>
-#include <sstream>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using e2e::Image;
-using e2e::Rect;
-
-double MsSince(Clock::time_point t0, Clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(t - t0).count();
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) {
-        return NAN;
-    }
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using namespace bench;
 
 struct Options {
     std::string duplora, minimal, assets;
@@ -73,284 +41,7 @@ struct Options {
     int idleSeconds = 60;
 };
 
-// ---- processes ----------------------------------------------------------------
-
-// A plain environment: the private display, a fresh home and runtime folder,
-// no session bus address (as on a desktop without one).
-std::vector<std::string> ProgramEnvironment(const e2e::Desktop& desktop) {
-    std::vector<std::string> env;
-    for (const char* keep : {"PATH", "LANG", "LC_ALL", "TZ"}) {
-        if (const char* v = std::getenv(keep)) {
-            env.push_back(std::string(keep) + "=" + v);
-        }
-    }
-    env.push_back("DISPLAY=" + desktop.displayName());
-    env.push_back("HOME=" + desktop.home());
-    env.push_back("XDG_CONFIG_HOME=" + desktop.configHome());
-    env.push_back("XDG_RUNTIME_DIR=" + desktop.home() + "/runtime");
-    env.push_back("XDG_CACHE_HOME=" + desktop.home() + "/.cache");
-    env.push_back("QT_QPA_PLATFORM=xcb");
-    return env;
-}
-
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const std::string& log) {
-    std::vector<char*> cargv, cenv;
-    for (const auto& a : argv) {
-        cargv.push_back(const_cast<char*>(a.c_str()));
-    }
-    cargv.push_back(nullptr);
-    for (const auto& e : env) {
-        cenv.push_back(const_cast<char*>(e.c_str()));
-    }
-    cenv.push_back(nullptr);
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) {
-            _exit(127);
-        }
-        int in = open("/dev/null", O_RDONLY);
-        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(out, 2);
-        for (int fd = 3; fd < 1024; ++fd) {
-            close(fd);
-        }
-        execvpe(cargv[0], cargv.data(), cenv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-void Stop(pid_t pid) {
-    if (pid <= 0) {
-        return;
-    }
-    kill(-pid, SIGTERM);
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 150; ++i) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            kill(-pid, SIGKILL);
-            return;
-        }
-        usleep(20000);
-    }
-    kill(-pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
-long StatusKb(pid_t pid, const char* field) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line)) {
-        if (line.rfind(key, 0) == 0) {
-            return std::strtol(line.c_str() + key.size(), nullptr, 10);
-        }
-    }
-    return -1;
-}
-
-// CPU time (ns, from schedstat) and context switches summed over all threads,
-// plus the same per thread name.
-struct CpuSample {
-    double cpuNs = 0;
-    long wakeups = 0; // voluntary + involuntary context switches
-    std::map<std::string, std::pair<double, long>> threads;
-};
-
-CpuSample SampleCpu(pid_t pid) {
-    CpuSample s;
-    const std::string base = "/proc/" + std::to_string(pid) + "/task";
-    DIR* dir = opendir(base.c_str());
-    if (!dir) {
-        return s;
-    }
-    while (dirent* e = readdir(dir)) {
-        if (e->d_name[0] == '.') {
-            continue;
-        }
-        const std::string t = base + "/" + e->d_name;
-        double ns = 0;
-        long sw = 0;
-        std::string comm;
-        {
-            std::ifstream in(t + "/schedstat");
-            in >> ns;
-        }
-        {
-            std::ifstream in(t + "/comm");
-            std::getline(in, comm);
-        }
-        std::ifstream in(t + "/status");
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
-                sw += std::strtol(line.c_str() + line.find(':') + 1, nullptr, 10);
-            }
-        }
-        s.cpuNs += ns;
-        s.wakeups += sw;
-        auto& th = s.threads[comm + " (" + e->d_name + ")"];
-        th.first += ns;
-        th.second += sw;
-    }
-    closedir(dir);
-    return s;
-}
-
-// ---- pictures -----------------------------------------------------------------
-
-Image LoadAsset(const std::string& dir, const std::string& name) {
-    QImage q(QString::fromStdString(dir + "/" + name));
-    Image img;
-    if (q.isNull()) {
-        std::fprintf(stderr, "cannot read %s/%s\n", dir.c_str(), name.c_str());
-        std::exit(2);
-    }
-    q = q.convertToFormat(QImage::Format_RGB32);
-    img.width = q.width();
-    img.height = q.height();
-    for (int y = 0; y < q.height(); ++y) {
-        for (int x = 0; x < q.width(); ++x) {
-            img.pixels.push_back(q.pixel(x, y) & 0xffffff);
-        }
-    }
-    return img;
-}
-
-// ---- the X side -----------------------------------------------------------------
-
-// Watches the root for new top-level windows and reports damage on them.
-class Watcher {
-  public:
-    explicit Watcher(e2e::Desktop& desktop) : desktop_(desktop), dpy_(desktop.display()) {
-        root_ = DefaultRootWindow(dpy_);
-        int errorBase = 0;
-        XDamageQueryExtension(dpy_, &damageEvent_, &errorBase);
-        XSelectInput(dpy_, root_, SubstructureNotifyMask);
-        XSync(dpy_, False);
-    }
-
-    // Forgets every window; returns to a clean state between programs.
-    void Reset() {
-        XSync(dpy_, False);
-        Drain();
-        for (auto& [w, d] : damages_) {
-            XDamageDestroy(dpy_, d);
-        }
-        XSync(dpy_, False);
-        Drain();
-        damages_.clear();
-        target_ = 0;
-        mapped_ = false;
-        damaged_.clear();
-    }
-
-    // Handles events until `done` holds or the deadline passes. `onDamage` runs
-    // once per batch of damage reports on the target window, with their
-    // arrival time.
-    bool Run(Clock::time_point deadline, const std::function<bool()>& done,
-             const std::function<void(Clock::time_point)>& onDamage = {}) {
-        for (;;) {
-            if (done()) {
-                return true;
-            }
-            const auto now = Clock::now();
-            if (now >= deadline) {
-                return false;
-            }
-            if (XPending(dpy_) == 0) {
-                pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
-                const int ms = static_cast<int>(
-                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() +
-                    1);
-                poll(&p, 1, ms);
-            }
-            const auto arrived = Clock::now();
-            bool damaged = false;
-            while (XPending(dpy_) > 0) {
-                XEvent ev;
-                XNextEvent(dpy_, &ev);
-                damaged |= Handle(ev, arrived);
-            }
-            if (damaged && onDamage) {
-                onDamage(arrived);
-            }
-        }
-    }
-
-    unsigned long target() const { return target_; }
-    bool mapped() const { return mapped_; }
-    Clock::time_point mapTime() const { return mapTime_; }
-    const std::vector<Clock::time_point>& damageTimes() const { return damaged_; }
-
-    Rect TargetRect() {
-        XWindowAttributes a;
-        if (!target_ || !XGetWindowAttributes(dpy_, target_, &a)) {
-            return {};
-        }
-        return {a.x, a.y, a.width, a.height};
-    }
-
-  private:
-    void Drain() {
-        while (XPending(dpy_) > 0) {
-            XEvent ev;
-            XNextEvent(dpy_, &ev);
-        }
-    }
-
-    bool Handle(XEvent& ev, Clock::time_point arrived) {
-        if (ev.type == CreateNotify && ev.xcreatewindow.parent == root_) {
-            // Watched before it can draw anything.
-            const unsigned long w = ev.xcreatewindow.window;
-            if (!damages_.count(w)) {
-                damages_[w] = XDamageCreate(dpy_, w, XDamageReportRawRectangles);
-            }
-            return false;
-        }
-        if (ev.type == MapNotify && ev.xmap.event == root_ && !target_ &&
-            !ev.xmap.override_redirect) {
-            target_ = ev.xmap.window;
-            mapped_ = true;
-            mapTime_ = arrived;
-            return false;
-        }
-        if (ev.type == damageEvent_ + XDamageNotify) {
-            const auto& de = reinterpret_cast<const XDamageNotifyEvent&>(ev);
-            if (target_ && de.drawable == target_ && mapped_) {
-                damaged_.push_back(arrived);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    e2e::Desktop& desktop_;
-    Display* dpy_;
-    unsigned long root_ = 0;
-    int damageEvent_ = 0;
-    std::map<unsigned long, Damage> damages_;
-    unsigned long target_ = 0;
-    bool mapped_ = false;
-    Clock::time_point mapTime_;
-    std::vector<Clock::time_point> damaged_;
-};
-
 // ---- start-up and memory -----------------------------------------------------------
-
-constexpr int kCell = 35;
-const Rect kBoard{25, 55, 210, 175};
-
-// Whether the window at `window` on the screen shows the program's content.
-using ContentTest = std::function<bool(e2e::Desktop&, const Rect& window)>;
 
 struct Program {
     std::string name;
@@ -360,18 +51,6 @@ struct Program {
     std::vector<double> startMs, mapMs, firstDamageMs, cpuMs, rssKb;
     int failures = 0;
 };
-
-// Duplora: the coin back in cell 0, the board's top left corner.
-ContentTest CoinBackInFirstCell(const Image& back) {
-    return [&back](e2e::Desktop& desktop, const Rect& w) {
-        return desktop.Grab({w.x + kBoard.x, w.y + kBoard.y, kCell, kCell}) == back;
-    };
-}
-
-// The minimal Qt window: its fill colour at its centre.
-bool ShowsFill(e2e::Desktop& desktop, const Rect& w) {
-    return w.w > 0 && (desktop.Pixel(w.x + w.w / 2, w.y + w.h / 2) & 0xffffff) == 0xc09030;
-}
 
 // lmemory: its first card, a blue tile with a salmon disc, under the menu bar
 // and the level line.
@@ -710,17 +389,6 @@ class Player {
     std::vector<Image> faces_;
     int blockedA_ = -1, blockedB_ = -1;
 };
-
-// ---- report ---------------------------------------------------------------------------
-
-std::string Fixed(double v, int digits = 1) {
-    if (std::isnan(v)) {
-        return "-";
-    }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", digits, v);
-    return buf;
-}
 
 int Main(int argc, char** argv) {
     Options o;

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Duplora's benchmark: start-up, memory, frame timing and idle cost against
 # reference programs (lmemory, a minimal Qt 6 window, xlogo) on one private
-# Xvfb, then the in-process micro-benchmarks. Writes bench/RESULTS.md.
+# Xvfb, then the Windows program under Wine against a minimal Win32 window when
+# it has been built (build-win64/, or the folder DUPLORA_WINDOWS_BUILD_DIR names),
+# then the in-process micro-benchmarks. Writes bench/RESULTS.md.
 #   sh bench/run.sh           the full run (a few minutes)
 #   sh bench/run.sh --quick   fewer rounds, frames and idle seconds
 set -eu
@@ -39,7 +41,7 @@ export PATH
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" -j "$(nproc)" --target duplora bench_desktop minimal_qt bench_draw
+cmake --build "$build" -j "$(nproc)" --target duplora bench_desktop bench_wine minimal_qt bench_draw
 
 out=$top/bench/RESULTS.md
 tmp=$(mktemp -d)
@@ -48,6 +50,37 @@ trap 'rm -rf "$tmp"' EXIT
 echo "Desktop measurements ($rounds rounds, $frames flips, $idle s idle)..."
 "$build/bench/bench_desktop" --duplora "$build/duplora" --minimal "$build/bench/minimal_qt" \
     --assets "$top/assets" --rounds "$rounds" --frames "$frames" --idle "$idle" >"$tmp/desktop.md"
+
+# The Windows program under Wine, when it has been built.
+win_build=${DUPLORA_WINDOWS_BUILD_DIR:-$top/build-win64}
+wine64=""
+for candidate in wine64 /usr/lib/wine/wine64; do
+    if command -v "$candidate" >/dev/null 2>&1; then
+        wine64=$(command -v "$candidate")
+        break
+    fi
+done
+skipped=""
+if [ ! -f "$win_build/duplora.exe" ]; then
+    skipped="no $win_build/duplora.exe; build it with \`sh tools/windows.sh build\` (or name another Windows build folder in DUPLORA_WINDOWS_BUILD_DIR)"
+elif [ -z "$wine64" ]; then
+    skipped="wine64 is not installed; \`sh tools/windows.sh build\` installs it"
+elif ! cmake --build "$win_build" -j "$(nproc)" --target minimal_win32 >"$tmp/minimal_win32.log" 2>&1; then
+    skipped="the minimal Win32 window did not build in $win_build (see \`cmake --build $win_build --target minimal_win32\`)"
+fi
+if [ -z "$skipped" ]; then
+    echo "Windows program under Wine ($rounds rounds)..."
+    if ! "$build/bench/bench_wine" --duplora "$win_build/duplora.exe" \
+        --minimal "$win_build/bench/minimal_win32.exe" --assets "$top/assets" \
+        --wine "$wine64" --wine-run "$top/tools/wine-run.sh" --rounds "$rounds" >"$tmp/wine.md"; then
+        echo "Windows program under Wine: the measurement failed (see above)"
+        printf '## Windows program under Wine\n\nThe measurement failed: see the output of `%s`.\n' "$command" >"$tmp/wine.md"
+    fi
+else
+    echo "Windows program under Wine: skipped, $skipped"
+    printf '## Windows program under Wine\n\nSkipped: %s.\n' "$skipped" >"$tmp/wine.md"
+fi
+
 echo "Micro-benchmarks..."
 "$build/bench/bench_draw" --benchmark_min_time="$min_time" 2>/dev/null >"$tmp/micro.txt"
 
@@ -108,6 +141,8 @@ revision="$(git -C "$top" rev-parse --short HEAD 2>/dev/null || echo '?')$(git -
     echo "- Duplora: commit $revision, $(grep -m1 CMAKE_BUILD_TYPE: "$build/CMakeCache.txt" | cut -d= -f2) build"
     echo
     cat "$tmp/desktop.md"
+    echo
+    cat "$tmp/wine.md"
     echo
     echo "## Where the start goes"
     echo
