@@ -11,7 +11,7 @@ namespace duplora {
 struct IconPixels {
     int width; // in device pixels
     int height;
-    int scale; // device pixels per pixel: 2 for double-size art ("name@2x.png")
+    int scale;                   // device pixels per pixel: 2 for double-size art ("name@2x.png")
     const std::uint32_t* pixels; // width x height words
 };
 

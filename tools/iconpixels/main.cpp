@@ -144,8 +144,9 @@ int main(int argc, char** argv) {
                 }
             }
             out += "\n};\n";
-            list += "    {" + std::to_string(image.width()) + ", " + std::to_string(image.height()) +
-                    ", " + std::to_string(std::get<2>(sizes[k])) + ", " + array + "},\n";
+            list += "    {" + std::to_string(image.width()) + ", " +
+                    std::to_string(image.height()) + ", " + std::to_string(std::get<2>(sizes[k])) +
+                    ", " + array + "},\n";
         }
         out += "\nconstexpr IconPixels kIcon" + std::to_string(n) + "[] = {\n" + list + "};\n";
         sets += "    {\"" + icons[n].name + "\", kIcon" + std::to_string(n) + ", " +
@@ -157,7 +158,8 @@ int main(int argc, char** argv) {
 
     QFile file(QString::fromLocal8Bit(argv[1]));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size())) {
+        file.write(out.data(), static_cast<qint64>(out.size())) !=
+            static_cast<qint64>(out.size())) {
         return Fail(std::string("cannot write ") + argv[1]);
     }
     return 0;

@@ -92,17 +92,17 @@ TEST_P(BuiltInIcon, ShowsThePixelsOfItsFiles) {
 // icon files as they were read before. The notification-area icon: every size
 // of tray.ico (the 20-pixel one with alpha, not its 4-bit twin) and the
 // double-size art.
-INSTANTIATE_TEST_SUITE_P(
-    Assets, BuiltInIcon,
-    testing::Values(BuiltInCase{"window",
-                                {"duplora-48.png", "duplora-64.png", "duplora-128.png",
-                                 "duplora-256.png", "duplora.ico"},
-                                {{16, 1}, {32, 1}, {48, 1}, {64, 1}},
-                                false},
-                    BuiltInCase{"tray.ico",
-                                {"tray.ico", "tray@2x.png"},
-                                {{16, 1}, {20, 1}, {24, 1}, {32, 1}, {20, 2}},
-                                true}));
+INSTANTIATE_TEST_SUITE_P(Assets, BuiltInIcon,
+                         testing::Values(BuiltInCase{"window",
+                                                     {"duplora-48.png", "duplora-64.png",
+                                                      "duplora-128.png", "duplora-256.png",
+                                                      "duplora.ico"},
+                                                     {{16, 1}, {32, 1}, {48, 1}, {64, 1}},
+                                                     false},
+                                         BuiltInCase{"tray.ico",
+                                                     {"tray.ico", "tray@2x.png"},
+                                                     {{16, 1}, {20, 1}, {24, 1}, {32, 1}, {20, 2}},
+                                                     true}));
 
 TEST(BuiltInIconUnknown, IsNull) {
     for (const char* name : {"", "none.ico", "duplora.ico", "tray"}) {
