@@ -17,3 +17,23 @@ target_compile_definitions(duplora_platform PRIVATE
   DUPLORA_DATADIR="${DUPLORA_DATADIR}"
   DUPLORA_DATADIR_FROM_BINDIR="${DUPLORA_DATADIR_FROM_BINDIR}"
   DUPLORA_APP_ID="${DUPLORA_APP_ID}")
+
+# The window icon and the notification-area pictures, kept as ready pixels
+# (platform/qt/icon_pixels.h): 16 to 64 pixels of the program's icon, and every
+# size of tray.ico with its double-size art. The PNG and ICO files themselves stay
+# for the desktop's icon theme, the package and the Windows program.
+set(duplora_assets_dir ${PROJECT_SOURCE_DIR}/assets)
+set(duplora_icon_files
+  ${duplora_assets_dir}/duplora-16.png ${duplora_assets_dir}/duplora-32.png
+  ${duplora_assets_dir}/duplora-48.png ${duplora_assets_dir}/duplora-64.png)
+set(duplora_tray_files ${duplora_assets_dir}/tray.ico ${duplora_assets_dir}/tray@2x.png)
+set(duplora_icon_pixels ${CMAKE_BINARY_DIR}/generated/icon_pixels.cpp)
+add_custom_command(OUTPUT ${duplora_icon_pixels}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND duplora_iconpixels ${duplora_icon_pixels}
+          --icon window ${duplora_icon_files}
+          --icon tray.ico ${duplora_tray_files}
+  DEPENDS duplora_iconpixels ${duplora_icon_files} ${duplora_tray_files}
+  COMMENT "Icon pictures as ready pixels"
+  VERBATIM)
+target_sources(duplora_platform PRIVATE ${duplora_icon_pixels})

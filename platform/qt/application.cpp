@@ -4,7 +4,6 @@
 #include "platform/qt/qt_impl.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QTimer>
 
@@ -187,16 +186,11 @@ void MakeApplication(TApplication::Impl& a, int& argc, char** argv) {
     // The desktop matches the windows with the installed desktop entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(DUPLORA_APP_ID));
     RegisterFontSubstitutions();
-    // The taskbar picture is not needed for the first board.
+    // The taskbar picture is not needed for the first board. Its pictures are
+    // built in as ready pixels: 16 to 64 pixels, as many as the window manager is
+    // handed (the larger ones are the desktop's, from the installed icon theme).
     AfterFirstActivation([] {
-        QIcon icon;
-        for (const char* name : {"duplora-48.png", "duplora-64.png", "duplora-128.png",
-                                 "duplora-256.png", "duplora.ico"}) {
-            const QString path = QString(":/assets/") + name;
-            if (QFile::exists(path)) {
-                icon.addFile(path);
-            }
-        }
+        const QIcon icon = BuiltInIcon("window");
         if (!icon.isNull()) {
             QApplication::setWindowIcon(icon);
         }

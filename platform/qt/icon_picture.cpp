@@ -3,12 +3,17 @@
 // them whether it knows the data). Each image of an icon is a
 // device-independent bitmap (twice its height: colours, then a one-bit
 // transparency mask), handed to the BMP reader with a file header in front.
+// The window and notification-area icons need no reader at all: their pictures
+// are built in as ready pixels.
+#include "platform/qt/icon_pixels.h"
 #include "platform/qt/qt_impl.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 
 #include <cstdint>
 #include <cstring>
@@ -127,6 +132,39 @@ QImage DecodeIcon(const QByteArray& bytes) {
         }
     }
     return image;
+}
+
+namespace {
+
+const IconPixelSet* FindBuiltInIcon(const std::string& name) {
+    for (int i = 0; i < kIconPixelSetCount; ++i) {
+        if (name == kIconPixelSets[i].name) {
+            return &kIconPixelSets[i];
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QIcon BuiltInIcon(const std::string& name) {
+    QIcon icon;
+    if (const IconPixelSet* set = FindBuiltInIcon(name)) {
+        for (int k = 0; k < set->count; ++k) {
+            const IconPixels& p = set->pictures[k];
+            // The image reads the words where they lie; the pixmap takes them from there.
+            const QImage image(reinterpret_cast<const uchar*>(p.pixels), p.width, p.height,
+                               p.width * 4, QImage::Format_ARGB32_Premultiplied);
+            QPixmap pixmap = QPixmap::fromImage(image);
+            pixmap.setDevicePixelRatio(p.scale);
+            icon.addPixmap(pixmap);
+        }
+    }
+    return icon;
+}
+
+bool HasBuiltInIcon(const std::string& name) {
+    return FindBuiltInIcon(name) != nullptr;
 }
 
 } // namespace duplora

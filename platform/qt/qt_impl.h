@@ -21,6 +21,7 @@
 #include <vector>
 
 class QEventLoop;
+class QIcon;
 class QMouseEvent;
 
 namespace duplora {
@@ -187,5 +188,10 @@ QImage DecodePng(const QByteArray& bytes);
 // The picture of an icon file (its first image) without Qt's image-format
 // plugins; a null image when the icon holds no plain bitmap of up to 24 bits.
 QImage DecodeIcon(const QByteArray& bytes);
+// An icon of the pictures built in as ready pixels (icon_pixels.h), by its name
+// ("window", "tray.ico"); a null icon when none has that name. Nothing is decoded.
+QIcon BuiltInIcon(const std::string& name);
+// Whether an icon of that name is built in, without making its pixmaps.
+bool HasBuiltInIcon(const std::string& name);
 
 } // namespace duplora

@@ -6,7 +6,6 @@
 #include "platform/qt/qt_impl.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QSystemTrayIcon>
 
@@ -19,25 +18,10 @@ namespace duplora {
 struct TTrayIcon::Impl {
     bool added = false;
     std::unique_ptr<QSystemTrayIcon> icon;
-    QString picture; // resource path, empty until modified
+    std::string picture; // asset name, empty until modified
     QString tip;
     std::shared_ptr<int> generation = std::make_shared<int>(0);
 };
-
-namespace {
-
-// The icon's picture with its double-size art, for notification areas with two
-// device pixels per pixel.
-QIcon TrayPicture(const QString& path) {
-    QIcon picture(path);
-    const QString doubled = path.left(path.lastIndexOf('.')) + "@2x.png";
-    if (!picture.isNull() && QFile::exists(doubled)) {
-        picture.addFile(doubled);
-    }
-    return picture;
-}
-
-} // namespace
 
 TTrayIcon::TTrayIcon() : d_(std::make_unique<Impl>()) {}
 
@@ -77,8 +61,8 @@ void TTrayIcon::Create() {
                          }
                      });
     d_->icon->setToolTip(d_->tip);
-    if (!d_->picture.isEmpty()) {
-        d_->icon->setIcon(TrayPicture(d_->picture));
+    if (!d_->picture.empty()) {
+        d_->icon->setIcon(BuiltInIcon(d_->picture));
         d_->icon->show();
     }
 }
@@ -103,21 +87,18 @@ bool TTrayIcon::Modify(const std::string& iconAsset, const std::string& tip) {
     if (!d_->added) {
         return false;
     }
-    const QString path = ":/assets/" + QString::fromStdString(iconAsset);
     d_->tip = QString::fromStdString(tip);
     if (d_->icon) {
         d_->icon->setToolTip(d_->tip);
     }
-    if (!QFile::exists(path)) {
+    // The pictures the notification area can show are built in as ready pixels,
+    // every size of the icon file with its double-size art.
+    if (!HasBuiltInIcon(iconAsset)) {
         return false;
     }
-    d_->picture = path;
+    d_->picture = iconAsset;
     if (d_->icon) {
-        const QIcon picture = TrayPicture(path);
-        if (picture.isNull()) {
-            return false;
-        }
-        d_->icon->setIcon(picture);
+        d_->icon->setIcon(BuiltInIcon(iconAsset));
         d_->icon->show();
     }
     return true;

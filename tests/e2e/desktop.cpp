@@ -501,6 +501,34 @@ std::optional<long> Desktop::CardinalProperty(Window w, const char* name) {
     return result;
 }
 
+std::vector<unsigned long> Desktop::Cardinals(Window w, const char* name) {
+    std::vector<unsigned long> out;
+    long offset = 0;
+    for (;;) {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(dpy_, w, atom(name), offset, 4096, False, AnyPropertyType, &type,
+                               &format, &count, &after, &data) != Success ||
+            !data) {
+            return out;
+        }
+        if (format == 32) {
+            // Xlib hands 32-bit items as longs.
+            const auto* items = reinterpret_cast<const long*>(data);
+            for (unsigned long i = 0; i < count; ++i) {
+                out.push_back(static_cast<unsigned long>(items[i]) & 0xffffffffUL);
+            }
+        }
+        XFree(data);
+        if (format != 32 || after == 0) {
+            return out;
+        }
+        offset += static_cast<long>(count);
+    }
+}
+
 std::vector<std::string> Desktop::AtomListProperty(Window w, const char* name) {
     Atom type;
     int format;

@@ -126,6 +126,8 @@ class Desktop {
     bool WaitGone(Window w, Ms timeout); // destroyed or unmapped
     std::vector<std::string> NetWmState(Window w);
     bool HasProperty(Window w, const char* name);
+    // Every 32-bit item of a property (_NET_WM_ICON), empty when it is absent.
+    std::vector<unsigned long> Cardinals(Window w, const char* name);
     Window TopLevelOf(Window w); // its ancestor among the root's children
     // The window that has the keyboard's focus, 0 when none has.
     Window KeyboardFocus();

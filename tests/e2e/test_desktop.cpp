@@ -2,6 +2,9 @@
 // the right-button menu, the notification-area icon and the themes dialog.
 #include "tests/e2e/game.h"
 
+#include <QImage>
+#include <QString>
+
 #include <X11/keysym.h>
 
 #include <sys/wait.h>
@@ -10,6 +13,8 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -212,6 +217,54 @@ TEST(Settings, ExitPastAnEmptyLockLeftByAKilledSaveStoresAndEndsPromptly) {
     EXPECT_EQ(game.ReadStore(), expected) << game.StoreText();
     std::ifstream left(lock);
     EXPECT_FALSE(left.good()) << "the lock file is still there";
+}
+
+TEST_F(GameTest, TheWindowManagerGetsTheIconFrom16To64PixelsWithoutImagePlugins) {
+    if (UnderWine()) {
+        GTEST_SKIP() << "the Windows program's icons come from its resources";
+    }
+    // The icons are made once the first board is shown; the tray icon is the last.
+    ASSERT_TRUE(desk_.WaitUntil([&] { return game_.TrayIcon().has_value(); }, 30s));
+    std::vector<unsigned long> icon;
+    ASSERT_TRUE(desk_.WaitUntil(
+        [&] { return !(icon = desk_.Cardinals(game_.MainId(), "_NET_WM_ICON")).empty(); }, 30s))
+        << "no _NET_WM_ICON";
+    // Width, height, then the pixels as straight ARGB, one picture after another.
+    std::vector<int> sizes;
+    for (std::size_t at = 0; at + 2 <= icon.size();) {
+        const auto width = static_cast<int>(icon[at]);
+        const auto height = static_cast<int>(icon[at + 1]);
+        ASSERT_EQ(width, height);
+        ASSERT_LE(at + 2 + static_cast<std::size_t>(width) * height, icon.size());
+        sizes.push_back(width);
+        if (width == 32) {
+            const QImage drawn = QImage(QString(DUPLORA_E2E_ASSETS) + "/duplora-32.png")
+                                     .convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(drawn.size(), QSize(32, 32));
+            for (int y = 0; y < 32; ++y) {
+                for (int x = 0; x < 32; ++x) {
+                    const auto got = static_cast<QRgb>(icon[at + 2 + y * 32 + x]);
+                    const QRgb want = drawn.pixel(x, y);
+                    // Premultiplied on the way: colours of partly clear pixels may round.
+                    ASSERT_EQ(qAlpha(got), qAlpha(want)) << x << ", " << y;
+                    if (qAlpha(want) == 255) {
+                        ASSERT_EQ(got, want) << x << ", " << y;
+                    }
+                }
+            }
+        }
+        at += 2 + static_cast<std::size_t>(width) * height;
+    }
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 64}));
+
+    // No image-format plugin was asked to read the icons.
+    std::ifstream maps("/proc/" + std::to_string(game_.pid()) + "/maps");
+    ASSERT_TRUE(maps.good());
+    std::string line;
+    while (std::getline(maps, line)) {
+        EXPECT_EQ(line.find("/imageformats/"), std::string::npos) << line;
+    }
 }
 
 TEST_F(GameTest, MinimizeHidesTheWindowAndAClickOnTheIconBringsItBack) {
