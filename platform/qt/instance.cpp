@@ -68,7 +68,8 @@ QString SocketPath() {
         QCryptographicHash::hash(display.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
     QString userPart;
     const QString folder = SocketFolder(userPart);
-    return folder + QStringLiteral("/duplora%1-%2.socket").arg(userPart, QString::fromLatin1(digest));
+    return folder +
+           QStringLiteral("/duplora%1-%2.socket").arg(userPart, QString::fromLatin1(digest));
 }
 
 } // namespace

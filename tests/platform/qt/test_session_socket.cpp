@@ -40,7 +40,7 @@ class SessionSocket : public ::testing::Test {
     QString Path() const { return dir_.filePath(QStringLiteral("duplora-test.socket")); }
 
     struct stat Stat() const {
-        struct stat st{};
+        struct stat st {};
         EXPECT_EQ(::stat(Path().toLocal8Bit().constData(), &st), 0);
         return st;
     }
@@ -59,7 +59,8 @@ TEST_F(SessionSocket, ReplacesADeadSocketWithOneOnlyTheUserMayReach) {
     // Even a permissive umask leaves the socket to the user alone.
     const mode_t mask = ::umask(0);
     QObject owner;
-    const bool listening = ListenForLaterStarts(Path(), [] {}, &owner);
+    const bool listening = ListenForLaterStarts(
+        Path(), [] {}, &owner);
     ::umask(mask);
     ASSERT_TRUE(listening);
 
@@ -74,7 +75,8 @@ TEST_F(SessionSocket, ReplacesADeadSocketWithOneOnlyTheUserMayReach) {
 TEST_F(SessionSocket, EachLaterStartRunsTheHandlerOnceInTheEventLoop) {
     auto owner = std::make_unique<QObject>();
     int heard = 0;
-    ASSERT_TRUE(ListenForLaterStarts(Path(), [&] { ++heard; }, owner.get()));
+    ASSERT_TRUE(ListenForLaterStarts(
+        Path(), [&] { ++heard; }, owner.get()));
 
     for (int start = 1; start <= 3; ++start) {
         ASSERT_TRUE(AskRunningCopy(Path())) << "start " << start;
@@ -101,7 +103,8 @@ TEST_F(SessionSocket, EachLaterStartRunsTheHandlerOnceInTheEventLoop) {
 TEST_F(SessionSocket, APathTooLongForASocketIsRefused) {
     const QString path = dir_.filePath(QString(120, QLatin1Char('d')) + QStringLiteral(".socket"));
     QObject owner;
-    EXPECT_FALSE(ListenForLaterStarts(path, [] {}, &owner));
+    EXPECT_FALSE(ListenForLaterStarts(
+        path, [] {}, &owner));
     EXPECT_FALSE(AskRunningCopy(path));
 }
 
