@@ -9,7 +9,7 @@ set_target_properties(duplora_platform PROPERTIES AUTOMOC ON)
 target_include_directories(duplora_platform PRIVATE ${DUPLORA_BACKEND_DIR})
 target_link_libraries(duplora_platform
   PUBLIC duplora_core duplora_settings
-  PRIVATE Qt6::Widgets Qt6::Network JPEG::JPEG X11::xcb ${CMAKE_DL_LIBS})
+  PRIVATE Qt6::Widgets JPEG::JPEG X11::xcb ${CMAKE_DL_LIBS})
 # libcanberra is loaded with the first sound (platform/qt/sound.cpp): its header
 # only, no link.
 target_include_directories(duplora_platform PRIVATE ${CANBERRA_INCLUDE_DIRS})

@@ -1,21 +1,28 @@
 // One copy per session on Linux: the first copy listens on a local socket in
 // the user's runtime folder, named after the display; a later start connects
-// to it, which is the whole request, and ends. A socket left by a copy that was killed accepts no
-// connection and is replaced.
+// to it, which is the whole request, and ends. A socket left by a copy that was
+// killed accepts no connection and is replaced. The socket is a plain Unix
+// socket watched by the event loop.
 #include "platform/instance.h"
+#include "session_socket.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QObject>
-#include <QStandardPaths>
+#include <QSocketNotifier>
 #include <QString>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <utility>
@@ -26,6 +33,18 @@ namespace {
 
 constexpr int kConnectMs = 2000;
 constexpr int kLockMs = 10000;
+
+// The socket's address; false when the path does not fit in one.
+bool AddressOf(const QString& path, sockaddr_un& address) {
+    const QByteArray name = QFile::encodeName(path);
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (name.isEmpty() || static_cast<size_t>(name.size()) >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+    return true;
+}
 
 // The folder of the user's sockets: $XDG_RUNTIME_DIR, else the temporary
 // folder (shared by every user, so the name then carries the user's number).
@@ -49,21 +68,80 @@ QString SocketPath() {
         QCryptographicHash::hash(display.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
     QString userPart;
     const QString folder = SocketFolder(userPart);
-    return folder + QStringLiteral("/duplora%1-%2.socket").arg(userPart, QString::fromLatin1(digest));
-}
-
-// Tells a running copy to come forward; false when none answers.
-bool AskRunningCopy(const QString& path) {
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(kConnectMs)) {
-        return false;
-    }
-    socket.disconnectFromServer();
-    return true;
+    return folder +
+           QStringLiteral("/duplora%1-%2.socket").arg(userPart, QString::fromLatin1(digest));
 }
 
 } // namespace
+
+bool AskRunningCopy(const QString& path) {
+    sockaddr_un address;
+    if (!AddressOf(path, address)) {
+        return false;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    // A listening socket takes the connection at once; only a full backlog
+    // makes connect wait, and then no longer than this.
+    const timeval limit{kConnectMs / 1000, (kConnectMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    int result;
+    do {
+        result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (result != 0 && errno == EINTR);
+    ::close(fd);
+    return result == 0;
+}
+
+bool ListenForLaterStarts(const QString& path, std::function<void()> onConnection, QObject* owner) {
+    sockaddr_un address;
+    if (!AddressOf(path, address)) {
+        return false;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return false;
+    }
+    ::unlink(address.sun_path); // a socket nobody answers on
+    // Made user-only from the start: no moment in which another user may connect.
+    const mode_t mask = ::umask(077);
+    const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::umask(mask);
+    if (bound != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        if (bound == 0) {
+            ::unlink(address.sun_path);
+        }
+        ::close(fd);
+        return false;
+    }
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                     [fd, handler = std::move(onConnection)] {
+                         // Every waiting start is answered; the socket never blocks.
+                         for (;;) {
+                             const int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+                             if (client < 0) {
+                                 if (errno == EINTR) {
+                                     continue;
+                                 }
+                                 return;
+                             }
+                             ::close(client);
+                             if (handler) {
+                                 handler();
+                             }
+                         }
+                     });
+    // The notifier is no longer watching when it says it is destroyed.
+    const QByteArray file(address.sun_path);
+    QObject::connect(notifier, &QObject::destroyed, [fd, file] {
+        ::close(fd);
+        ::unlink(file.constData());
+    });
+    return true;
+}
 
 bool ClaimSession(std::function<void()> onAnotherStart) {
     const QString platform = QGuiApplication::platformName();
@@ -79,26 +157,8 @@ bool ClaimSession(std::function<void()> onAnotherStart) {
     if (AskRunningCopy(path)) {
         return false;
     }
-    auto* server = new QLocalServer(QCoreApplication::instance());
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(path); // a socket nobody answers on
-    if (!server->listen(path)) {
-        // Without a socket the program still plays; later starts are not caught.
-        delete server;
-        return true;
-    }
-    // A connection is the whole request: the later start asks for nothing else.
-    QObject::connect(server, &QLocalServer::newConnection, server,
-                     [server, handler = std::move(onAnotherStart)] {
-                         while (QLocalSocket* socket = server->nextPendingConnection()) {
-                             QObject::connect(socket, &QLocalSocket::disconnected, socket,
-                                              &QLocalSocket::deleteLater);
-                             socket->disconnectFromServer();
-                             if (handler) {
-                                 handler();
-                             }
-                         }
-                     });
+    // Without a socket the program still plays; later starts are not caught.
+    ListenForLaterStarts(path, std::move(onAnotherStart), QCoreApplication::instance());
     return true;
 }
 
