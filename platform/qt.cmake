@@ -37,3 +37,42 @@ add_custom_command(OUTPUT ${duplora_icon_pixels}
   COMMENT "Icon pictures as ready pixels"
   VERBATIM)
 target_sources(duplora_platform PRIVATE ${duplora_icon_pixels})
+
+# The pictures of a start, kept as ready pixels (platform/qt/picture_pixels.h)
+# decoded at build time the way the program decodes: the skin and the banner
+# (JPEG), the coin sprites and the thirty faces (BMP), the tray picture's
+# control (ICO). The files stay in the
+# program's resources for the tests and every other use.
+set(duplora_ready_files skin.jpg banner.jpg ficha.bmp tray.ico
+  anim0.bmp anim1.bmp anim2.bmp anim3.bmp
+  acertou0.bmp acertou1.bmp acertou2.bmp acertou3.bmp acertou4.bmp)
+foreach(i RANGE 100 114)
+  list(APPEND duplora_ready_files tema${i}.bmp)
+endforeach()
+foreach(i RANGE 200 214)
+  list(APPEND duplora_ready_files tema${i}.bmp)
+endforeach()
+# The maker decodes with the program's own decoders (it takes the icon reader's
+# file, which needs the icons' pixels).
+#   duplora_picturepixels OUT.cpp NAME=FILE...
+add_executable(duplora_picturepixels ${PROJECT_SOURCE_DIR}/tools/picturepixels/main.cpp
+  ${DUPLORA_BACKEND_DIR}/jpeg.cpp ${DUPLORA_BACKEND_DIR}/icon_picture.cpp
+  ${duplora_icon_pixels})
+target_include_directories(duplora_picturepixels PRIVATE
+  ${PROJECT_SOURCE_DIR} ${DUPLORA_BACKEND_DIR})
+target_link_libraries(duplora_picturepixels PRIVATE Qt6::Widgets JPEG::JPEG)
+set(duplora_picture_pixels ${CMAKE_BINARY_DIR}/generated/picture_pixels.cpp)
+set(duplora_picture_args)
+set(duplora_picture_deps)
+foreach(name ${duplora_ready_files})
+  list(APPEND duplora_picture_args ${name}=${duplora_assets_dir}/${name})
+  list(APPEND duplora_picture_deps ${duplora_assets_dir}/${name})
+endforeach()
+add_custom_command(OUTPUT ${duplora_picture_pixels}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+          $<TARGET_FILE:duplora_picturepixels> ${duplora_picture_pixels} ${duplora_picture_args}
+  DEPENDS duplora_picturepixels ${duplora_picture_deps}
+  COMMENT "Pictures of a start as ready pixels"
+  VERBATIM)
+target_sources(duplora_platform PRIVATE ${duplora_picture_pixels})

@@ -25,6 +25,8 @@ struct NativeParent {
 
 struct NativeControl {
     QPointer<QWidget> widget;
+    // A check box or radio button whose widget is not made yet keeps its state here.
+    bool checked = false;
 };
 
 struct NativeForm {

@@ -285,21 +285,46 @@ void MakeNative(TControl::Impl& c) {
     }
 }
 
-// The memo is Qt's heaviest widget here (a text document, its layout, two
-// scroll bars): one made before its window is on the screen waits until the
-// window is shown, the memo itself is shown or focused, whichever comes first,
-// and then takes its lines, font, visibility and tab order.
+// Qt's own widgets (the memo: a text document, its layout, two scroll bars;
+// the buttons: the style's drawing) are the heaviest here. One made before its
+// window is on the screen waits until the window is shown with it, or until it
+// is shown or focused itself, and then takes its lines, state, font,
+// visibility and tab order. Until then nothing can reach it but the program.
+bool WaitingKind(const TControl::Impl& c) {
+    return c.kind == ControlKind::Memo || c.kind == ControlKind::CheckBox ||
+           c.kind == ControlKind::RadioButton || c.kind == ControlKind::Button;
+}
+
 bool Waits(const TControl::Impl& c) {
-    return c.kind == ControlKind::Memo && !c.widget && c.parent;
+    return WaitingKind(c) && !c.widget && c.parent;
+}
+
+bool WindowShown(TControl::Impl& c) {
+    return ParentWidget(*c.parent)->window()->isVisible();
 }
 
 void MakeWaiting(TControl::Impl& c) {
     MakeNative(c);
+    // In the stacking order of its making, under the windowed controls made after it.
+    if (c.host) {
+        const auto& list = c.host->controls;
+        auto it = std::find(list.begin(), list.end(), &c);
+        for (; it != list.end(); ++it) {
+            if (*it != &c && (*it)->Windowed() && (*it)->widget) {
+                c.widget->stackUnder((*it)->widget);
+                break;
+            }
+        }
+    }
     native::ApplyFont(c);
     // The lines it was given before, not a change of its text.
     c.settingLines = true;
     native::SetLines(c, c.lines);
     c.settingLines = false;
+    if (auto* box = qobject_cast<QAbstractButton*>(c.widget.data()); box && box->isCheckable()) {
+        const QSignalBlocker quiet(box);
+        box->setChecked(c.checked);
+    }
     c.widget->setVisible(c.visible);
     for (const std::vector<TControl*>& chain : TabChains()) {
         if (std::find(chain.begin(), chain.end(), c.owner) != chain.end()) {
@@ -332,7 +357,7 @@ void MakeWaitingControls(ParentImpl& parent) {
 namespace native {
 
 void CreateControl(TControl::Impl& c) {
-    if (c.kind == ControlKind::Memo && !ParentWidget(*c.parent)->window()->isVisible()) {
+    if (WaitingKind(c) && !WindowShown(c)) {
         return; // made when first needed
     }
     MakeNative(c);
@@ -363,8 +388,11 @@ void PlaceControl(TControl::Impl& c, const ControlBounds&) {
 }
 
 void ShowControl(TControl::Impl& c) {
-    if (c.visible) {
+    if (c.visible && WindowShown(c)) {
         NativeWidget(c);
+        if (c.asParent) {
+            MakeWaitingControls(*c.asParent);
+        }
     }
     if (c.widget) {
         c.widget->setVisible(c.visible);
@@ -412,11 +440,15 @@ void MeasureCaption(const TFont& font, const std::string& caption, int& width, i
 }
 
 bool Checked(const TControl::Impl& c) {
+    if (!c.widget) {
+        return c.checked;
+    }
     auto* box = qobject_cast<QAbstractButton*>(c.widget.data());
     return box && box->isChecked();
 }
 
 void SetChecked(TControl::Impl& c, bool checked) {
+    c.checked = checked;
     if (auto* box = qobject_cast<QAbstractButton*>(c.widget.data())) {
         const QSignalBlocker quiet(box);
         box->setChecked(checked);

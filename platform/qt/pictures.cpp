@@ -4,9 +4,10 @@
 
 #include "platform/jpeg.h"
 #include "platform/qt/qt_impl.h"
+#include "platform/qt/picture_pixels.h"
 
-#include <QFile>
 #include <QFileInfo>
+#include <QResource>
 #include <QPainter>
 
 #include <algorithm>
@@ -131,11 +132,23 @@ void TCanvas::CopyFrom(const TBitmap& source, int width, int height, int x, int 
 // ---- picture control -----------------------------------------------------------
 
 QImage DecodePicture(const std::string& assetName) {
-    QFile file(":/assets/" + Q(assetName));
-    if (!file.open(QIODevice::ReadOnly)) {
+    // The pictures a start needs were decoded when the program was built:
+    // shown from where they lie, nothing decoded, nothing copied.
+    if (const PicturePixels* ready = FindPicturePixels(assetName)) {
+        return QImage(reinterpret_cast<const uchar*>(ready->pixels), ready->width, ready->height,
+                      ready->width * 4,
+                      ready->alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    }
+    // The pictures are stored uncompressed in the program: read where they lie.
+    const QResource resource(":/assets/" + Q(assetName));
+    if (!resource.isValid() || resource.data() == nullptr) {
         throw std::runtime_error("Picture \"" + assetName + "\" not found");
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes =
+        resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                      static_cast<qsizetype>(resource.size()))
+            : resource.uncompressedData();
     const QString suffix = QFileInfo(Q(assetName)).suffix().toLower();
     if (suffix == "jpg" || suffix == "jpeg") {
         QImage img;
