@@ -113,7 +113,11 @@ Description& Describe(TControl& control) {
 
 void SetAccessible(TControl& control, AccessibleRole role, const std::string& name,
                    NotifyHandler press) {
+    // A control whose widget waits to be made is described once it is.
     if (!control.impl().widget) {
+        WhenMade(control.impl(), [&control, role, name, press = std::move(press)] {
+            SetAccessible(control, role, name, press);
+        });
         return;
     }
     Description& d = Describe(control);
@@ -125,6 +129,9 @@ void SetAccessible(TControl& control, AccessibleRole role, const std::string& na
 
 void SetDrawnButtons(TControl& picture, std::vector<DrawnButton> buttons) {
     if (!picture.impl().widget) {
+        WhenMade(picture.impl(), [&picture, buttons = std::move(buttons)] {
+            SetDrawnButtons(picture, buttons);
+        });
         return;
     }
     Description& d = Describe(picture);
@@ -135,6 +142,9 @@ void SetDrawnButtons(TControl& picture, std::vector<DrawnButton> buttons) {
 void SetAccessibleGrid(TControl& picture, AccessibleGrid grid) {
     QWidget* w = picture.impl().widget;
     if (!w) {
+        // Held until the widget is made (a grid's functions can be copied).
+        auto held = std::make_shared<AccessibleGrid>(std::move(grid));
+        WhenMade(picture.impl(), [&picture, held] { SetAccessibleGrid(picture, *held); });
         return;
     }
     Description& d = Describe(picture);

@@ -1,21 +1,19 @@
 // The native side of the controls: a Qt widget each. Picture controls, shapes,
 // labels and panels are drawn here; the memo, check boxes, radio buttons and the
-// push button are Qt's own widgets, whose changes are reported back.
+// push button are Qt's own widgets (own_widgets.cpp), whose changes are reported
+// back, and are made when first needed.
 #include "platform/qt/qt_impl.h"
 
-#include <QCheckBox>
+#include <QAbstractButton>
 #include <QFontMetrics>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScrollBar>
 #include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 
 namespace duplora {
 
@@ -110,140 +108,6 @@ void PlainWidget::paintEvent(QPaintEvent*) {
     }
 }
 
-namespace {
-
-// The memo: read-only, no frame, no scroll bars, words wrapped at its width. The
-// arrow keys scroll it (the scroll area handles them when the text takes no keys).
-class MemoWidget : public QPlainTextEdit, public ControlHost {
-  public:
-    explicit MemoWidget(QWidget* parent) : QPlainTextEdit(parent) {
-        setReadOnly(true);
-        setTextInteractionFlags(Qt::NoTextInteraction);
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        setWordWrapMode(QTextOption::WordWrap);
-        setFocusPolicy(Qt::StrongFocus);
-        document()->setDocumentMargin(2);
-        viewport()->setMouseTracking(true);
-        viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
-    }
-
-  protected:
-    void mousePressEvent(QMouseEvent* e) override { ControlPress(ctl, this, e, true); }
-    void mouseDoubleClickEvent(QMouseEvent* e) override { ControlPress(ctl, this, e, false); }
-    void mouseMoveEvent(QMouseEvent* e) override { ControlMove(ctl, this, e); }
-    void mouseReleaseEvent(QMouseEvent* e) override { ControlRelease(ctl, this, e); }
-    void leaveEvent(QEvent*) override { ControlLeave(ctl); }
-};
-
-// Buttons: the left button works them as Qt does; every button also reaches the
-// control's mouse handlers, and the right one opens the form's menu.
-template <class Button> class ButtonHost : public Button, public ControlHost {
-  public:
-    explicit ButtonHost(QWidget* parent) : Button(parent) {}
-
-  protected:
-    void mousePressEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton) {
-            Button::mousePressEvent(e);
-        }
-        ControlPress(ctl, this, e, false);
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        if (e->buttons() & Qt::LeftButton) {
-            Button::mouseMoveEvent(e);
-        }
-        ControlMove(ctl, this, e);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton) {
-            Button::mouseReleaseEvent(e);
-        }
-        ControlRelease(ctl, this, e);
-    }
-    void leaveEvent(QEvent* e) override {
-        Button::leaveEvent(e);
-        ControlLeave(ctl);
-    }
-};
-
-using CheckWidget = ButtonHost<QCheckBox>;
-
-// A radio button that a click only checks; the group is kept by the control.
-class RadioWidget : public ButtonHost<QRadioButton> {
-  public:
-    explicit RadioWidget(QWidget* parent) : ButtonHost<QRadioButton>(parent) {
-        setAutoExclusive(false);
-    }
-
-  protected:
-    void nextCheckState() override { setChecked(true); }
-};
-
-class PushWidget : public ButtonHost<QPushButton> {
-  public:
-    explicit PushWidget(QWidget* parent) : ButtonHost<QPushButton>(parent) {
-        setAutoDefault(false);
-    }
-
-  protected:
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QPushButton::keyPressEvent(e);
-    }
-};
-
-// Check boxes and radio buttons are drawn on their parent's colour.
-void FillWithColour(QWidget* w, TColor color) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, ToQColor(color));
-    p.setColor(QPalette::Button, ToQColor(color));
-    w->setPalette(p);
-    w->setBackgroundRole(QPalette::Window);
-    w->setAutoFillBackground(true);
-}
-
-// The widget of a control of each kind, its changes reported back.
-QWidget* MakeWidget(TControl::Impl& c, QWidget* parent) {
-    switch (c.kind) {
-    case ControlKind::Memo: {
-        auto* memo = new MemoWidget(parent);
-        QPalette p = memo->palette();
-        p.setColor(QPalette::Base, ToQColor(c.color));
-        p.setColor(QPalette::Window, ToQColor(c.color));
-        memo->setPalette(p);
-        QObject::connect(memo, &QPlainTextEdit::textChanged, [&c] { MemoChanged(c); });
-        return memo;
-    }
-    case ControlKind::CheckBox:
-    case ControlKind::RadioButton: {
-        QAbstractButton* box = c.kind == ControlKind::CheckBox
-                                   ? static_cast<QAbstractButton*>(new CheckWidget(parent))
-                                   : new RadioWidget(parent);
-        box->setText(Q(c.caption));
-        FillWithColour(box, c.color);
-        box->setCheckable(true);
-        // Every change of state by the player clicks once (SetChecked reports its own).
-        QObject::connect(box, &QAbstractButton::toggled, [&c](bool) { CheckChanged(c); });
-        return box;
-    }
-    case ControlKind::Button: {
-        auto* button = new PushWidget(parent);
-        button->setText(Q(c.caption));
-        QObject::connect(button, &QAbstractButton::clicked, [&c] { ButtonPushed(c); });
-        return button;
-    }
-    default:
-        return new PlainWidget(parent);
-    }
-}
-
-} // namespace
 
 namespace {
 
@@ -285,32 +149,41 @@ void MakeNative(TControl::Impl& c) {
     }
 }
 
-// Qt's own widgets (the memo: a text document, its layout, two scroll bars;
-// the buttons: the style's drawing) are the heaviest here. One made before its
-// window is on the screen waits until the window is shown with it, or until it
-// is shown or focused itself, and then takes its lines, state, font,
-// visibility and tab order. Until then nothing can reach it but the program.
-bool WaitingKind(const TControl::Impl& c) {
-    return c.kind == ControlKind::Memo || c.kind == ControlKind::CheckBox ||
-           c.kind == ControlKind::RadioButton || c.kind == ControlKind::Button;
-}
-
+// A control made before its window is on the screen waits: its widget is made
+// when the window is shown with the control visible on it, or when the control
+// is shown, focused or described for screen readers, and then takes its lines,
+// state, font, visibility, place in the stacking and tab orders, and what was
+// said of it meanwhile. A window that stays hidden (the themes dialog until its
+// first use) and the controls hidden from the start (the animation sprites,
+// the panels and their contents) cost nothing at start-up. Until then nothing
+// can reach a waiting control but the program.
 bool Waits(const TControl::Impl& c) {
-    return WaitingKind(c) && !c.widget && c.parent;
+    return !c.widget && c.parent;
 }
 
 bool WindowShown(TControl::Impl& c) {
-    return ParentWidget(*c.parent)->window()->isVisible();
+    const QWidget* parent = ParentWidget(*c.parent);
+    return parent && parent->window()->isVisible();
+}
+
+// What was asked of the widgets of waiting controls, by control.
+std::map<const TControl::Impl*, std::vector<std::function<void()>>>& WhenMadeTasks() {
+    static std::map<const TControl::Impl*, std::vector<std::function<void()>>> tasks;
+    return tasks;
 }
 
 void MakeWaiting(TControl::Impl& c) {
     MakeNative(c);
-    // In the stacking order of its making, under the windowed controls made after it.
+    if (c.picture) {
+        c.picture->impl().owner = c.widget;
+    }
+    // In the stacking order of its making: under the controls made after it (a
+    // windowed control under the windowed ones only: they all lie above the rest).
     if (c.host) {
         const auto& list = c.host->controls;
         auto it = std::find(list.begin(), list.end(), &c);
         for (; it != list.end(); ++it) {
-            if (*it != &c && (*it)->Windowed() && (*it)->widget) {
+            if (*it != &c && (*it)->widget && (!c.Windowed() || (*it)->Windowed())) {
                 c.widget->stackUnder((*it)->widget);
                 break;
             }
@@ -331,15 +204,38 @@ void MakeWaiting(TControl::Impl& c) {
             ApplyTabOrder(chain);
         }
     }
+    const auto tasks = WhenMadeTasks().find(&c);
+    if (tasks != WhenMadeTasks().end()) {
+        const std::vector<std::function<void()>> run = std::move(tasks->second);
+        WhenMadeTasks().erase(tasks);
+        for (const std::function<void()>& task : run) {
+            task();
+        }
+    }
 }
 
 } // namespace
 
 QWidget* NativeWidget(TControl::Impl& c) {
-    if (Waits(c)) {
+    if (!Waits(c)) {
+        return c.widget;
+    }
+    // A control on a panel needs the panel's widget first.
+    if (c.host && c.host->control && !c.host->control->widget) {
+        NativeWidget(*c.host->control);
+    }
+    if (ParentWidget(*c.parent)) {
         MakeWaiting(c);
     }
     return c.widget;
+}
+
+void WhenMade(TControl::Impl& c, std::function<void()> task) {
+    if (c.widget) {
+        task();
+    } else {
+        WhenMadeTasks()[&c].push_back(std::move(task));
+    }
 }
 
 void MakeWaitingControls(ParentImpl& parent) {
@@ -357,7 +253,7 @@ void MakeWaitingControls(ParentImpl& parent) {
 namespace native {
 
 void CreateControl(TControl::Impl& c) {
-    if (WaitingKind(c) && !WindowShown(c)) {
+    if (!WindowShown(c)) {
         return; // made when first needed
     }
     MakeNative(c);
@@ -365,6 +261,7 @@ void CreateControl(TControl::Impl& c) {
 }
 
 void DestroyControl(TControl::Impl& c) {
+    WhenMadeTasks().erase(&c);
     auto& chains = TabChains();
     chains.erase(std::remove_if(chains.begin(), chains.end(),
                                 [&c](const std::vector<TControl*>& chain) {

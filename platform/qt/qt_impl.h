@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -147,8 +148,12 @@ inline QWidget* ParentWidget(TWinParent& parent) {
     return parent.parentImpl().widget;
 }
 
+// The widget of a control of its kind, on the parent's widget.
+QWidget* MakeWidget(TControl::Impl& c, QWidget* parent);
 // A control's widget, made now if it was waiting to be needed.
 QWidget* NativeWidget(TControl::Impl& c);
+// Runs the task on the control's widget now, or once it is made.
+void WhenMade(TControl::Impl& c, std::function<void()> task);
 // Makes the widgets of the controls on a form or panel that were waiting for
 // their window to be shown.
 void MakeWaitingControls(ParentImpl& parent);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <queue>
+#include <vector>
 
 using namespace duplora::rules;
 using duplora::WindowMask;
@@ -152,6 +154,50 @@ TEST(Polygon, BottomEdgeIsExcluded) {
         for (int x = 0; x < 10; ++x) {
             EXPECT_EQ(mask.Inside(x, y), x >= 2 && x < 8 && y >= 2 && y < 6)
                 << "(" << x << ", " << y << ")";
+        }
+    }
+}
+
+// Every pixel centre tested on its own against every edge, the plain way: the
+// winding number of the centre, by the edges crossing the row to its right.
+bool InsideByWinding(const std::vector<duplora::layout::OutlinePoint>& points, int x, int y) {
+    const double px = x + 0.5, py = y + 0.5;
+    int winding = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const auto& a = points[i];
+        const auto& b = points[(i + 1) % points.size()];
+        if (a.y == b.y) {
+            continue;
+        }
+        const bool upward = a.y < b.y;
+        if (py < std::min(a.y, b.y) || py >= std::max(a.y, b.y)) {
+            continue;
+        }
+        const double cx = a.x + (py - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y);
+        if (cx > px) {
+            winding += upward ? 1 : -1;
+        }
+    }
+    return winding != 0;
+}
+
+TEST(Polygon, FillsEveryPixelTheWindingRuleFills) {
+    const std::vector<std::vector<duplora::layout::OutlinePoint>> shapes = {
+        {{20, 0}, {32, 40}, {0, 14}, {40, 14}, {8, 40}},        // a star: crossing edges
+        {{258, 35}, {2, 35}, {15, 320}, {246, 320}},            // the window's body
+        {{-5, 3}, {50, 1}, {45, 37}, {3, 41}},                  // beyond the mask's sides
+        {{10, 2}, {30, 2}, {12, 20}, {30, 38}, {10, 38}, {28, 20}}, // two spikes, one run each
+        {{7, 3}, {7, 30}, {33, 30}, {33, 3}},                   // drawn the other way round
+    };
+    for (const auto& shape : shapes) {
+        WindowMask mask(45, 45);
+        AddPolygon(mask, shape);
+        for (int y = 0; y < mask.height; ++y) {
+            for (int x = 0; x < mask.width; ++x) {
+                ASSERT_EQ(mask.Inside(x, y), InsideByWinding(shape, x, y))
+                    << "shape starting at (" << shape[0].x << ", " << shape[0].y << "), pixel ("
+                    << x << ", " << y << ")";
+            }
         }
     }
 }

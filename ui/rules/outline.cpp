@@ -1,6 +1,8 @@
 #include "ui/rules/outline.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace duplora::rules {
@@ -83,16 +85,24 @@ void AddPolygon(WindowMask& mask, const std::vector<OutlinePoint>& points) {
         for (const Crossing& c : crossings) {
             winding += c.direction;
         }
-        std::size_t passed = 0;
-        for (int x = 0; x < mask.width; ++x) {
-            const double px = x + 0.5;
-            while (passed < crossings.size() && crossings[passed].x <= px) {
-                winding -= crossings[passed].direction;
-                ++passed;
+        // Between two crossings the winding number holds: a run of centres is
+        // filled at once. The first centre at or past a crossing at c is the
+        // first x with x + 0.5 >= c (c - 0.5 is exact for these coordinates).
+        const auto firstAtOrPast = [&mask](double c) {
+            return static_cast<int>(std::clamp(std::ceil(c - 0.5), 0.0, double(mask.width)));
+        };
+        std::uint8_t* row = mask.inside.data() + static_cast<std::size_t>(y) * mask.width;
+        int from = 0;
+        for (const Crossing& c : crossings) {
+            const int to = firstAtOrPast(c.x);
+            if (winding != 0 && to > from) {
+                std::fill(row + from, row + to, std::uint8_t{1});
             }
-            if (winding != 0) {
-                mask.Set(x, y);
-            }
+            from = std::max(from, to);
+            winding -= c.direction;
+        }
+        if (winding != 0 && from < mask.width) {
+            std::fill(row + from, row + mask.width, std::uint8_t{1});
         }
     }
 }

@@ -203,10 +203,13 @@ TEST_F(ShownForm, PicturesComeFromTheBuiltInAssetsDrawnUnscaled) {
         EXPECT_EQ(picture.Bitmap()->Height(), c.height) << c.name;
     }
 
-    // The skin on a control one column wider and two rows lower than itself.
+    // The skin on a control one column wider and two rows lower than itself,
+    // in a window on the screen (controls of a hidden window are not made yet).
     TForm window(Options(261, 321));
     TImage skin(window, 0, 0, 261, 321);
     skin.LoadPicture("skin.jpg");
+    window.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FormQWidget(window)));
     const QImage shown = FormQWidget(window)->grab().toImage();
     for (const QPoint p : {QPoint(0, 0), QPoint(130, 160), QPoint(259, 320), QPoint(37, 291)}) {
         EXPECT_EQ(FromQRgb(shown.pixel(p)), skin.Bitmap()->Pixel(p.x(), p.y()))
