@@ -161,6 +161,16 @@ void MakeApplication(TApplication::Impl& a, int& argc, char** argv) {
         const QByteArray inputMethod = qgetenv("QT_IM_MODULE");
         const bool inputMethodSet = qEnvironmentVariableIsSet("QT_IM_MODULE");
         qputenv("QT_IM_MODULE", "none");
+        // Pictures go to the X server through the connection, not through shared
+        // memory: with shared memory each paint first waits for the server to be
+        // done with the one before, a round trip for each coin of a deal and at
+        // every banner step, which also wakes the event thread. A repaint sends
+        // only what changed (a coin), so the connection carries little. Unless
+        // the user asks otherwise; put back likewise.
+        const bool sharedMemoryChosen = qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+        if (!sharedMemoryChosen) {
+            qputenv("QT_XCB_NO_MITSHM", "1");
+        }
         std::vector<HeldMessage> held;
         gHeldMessages = &held;
         gNoDisplayLine = NoDisplayLine(argc, argv);
@@ -172,6 +182,9 @@ void MakeApplication(TApplication::Impl& a, int& argc, char** argv) {
             qputenv("QT_IM_MODULE", inputMethod);
         } else {
             qunsetenv("QT_IM_MODULE");
+        }
+        if (!sharedMemoryChosen) {
+            qunsetenv("QT_XCB_NO_MITSHM");
         }
         for (const HeldMessage& m : held) {
             const QMessageLogContext context(nullptr, 0, nullptr,
