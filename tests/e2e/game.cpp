@@ -1,5 +1,7 @@
 #include "tests/e2e/game.h"
 
+#include <X11/keysym.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -301,6 +303,11 @@ std::optional<Image> Game::Turn(int col, int row) {
     return Cell(col, row);
 }
 
+bool Game::OnTop() {
+    const auto state = desk_.NetWmState(MainId());
+    return std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE") != state.end();
+}
+
 std::vector<WindowInfo> Game::OwnWindows() {
     std::vector<WindowInfo> out;
     for (auto& w : desk_.Windows()) {
@@ -324,6 +331,26 @@ std::optional<WindowInfo> Game::WaitMessageBox(Ms timeout) {
         [&](const WindowInfo& w) {
             return w.pid == pid_ && w.viewable && w.name == "Duplora" && w.id != main_ &&
                    !(w.rect.w == kWidth && w.rect.h == kHeight) && !w.overrideRedirect;
+        },
+        timeout);
+}
+
+bool Game::DismissMessageBox(const WindowInfo& box, Ms timeout) {
+    const auto focused = [&] {
+        Window w = desk_.KeyboardFocus();
+        for (int depth = 0; w != 0 && depth < 64; ++depth) {
+            if (w == box.id) {
+                return true;
+            }
+            w = desk_.Parent(w);
+        }
+        return false;
+    };
+    return desk_.WaitUntil(
+        [&] {
+            desk_.WaitUntil(focused, Ms(5000));
+            desk_.KeyTap(XK_Return);
+            return desk_.WaitGone(box.id, Ms(5000));
         },
         timeout);
 }

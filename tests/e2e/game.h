@@ -98,6 +98,8 @@ class Game {
 
     // The main window as it is now (found again if its X window was re-created).
     std::optional<WindowInfo> Main();
+    // The main window's state asks the window manager to keep it above the rest.
+    bool OnTop();
     Window MainId();
     Rect MainRect();
 
@@ -124,6 +126,10 @@ class Game {
     std::vector<WindowInfo> OwnWindows();
     std::optional<WindowInfo> WaitOwnWindow(const std::string& name, Ms timeout);
     std::optional<WindowInfo> WaitMessageBox(Ms timeout);
+    // Presses Return on the message box once it has the keyboard, and again
+    // while it stays (a key that came before the box took the keyboard went to
+    // the window it blocks); true once the box is gone.
+    bool DismissMessageBox(const WindowInfo& box, Ms timeout);
     std::optional<WindowInfo> WaitPopupMenu(Ms timeout);
     // Chooses an item of the open pop-up menu by its key and waits for the menu
     // to close. A menu that is still open a while after the key (the key came
@@ -170,7 +176,7 @@ class Game {
     // The program's main window: its name and size, shown.
     bool IsMain(const WindowInfo& i) const;
     testing::AssertionResult StartFailure(const std::string& what,
-                                         std::chrono::steady_clock::time_point started);
+                                          std::chrono::steady_clock::time_point started);
     double Share(const Rect& r, std::uint32_t colour);
 
     Desktop& desk_;

@@ -3,9 +3,6 @@
 #include "tests/e2e/game.h"
 #include "tests/e2e/player.h"
 
-#include <X11/keysym.h>
-
-#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -15,13 +12,9 @@ using namespace std::chrono_literals;
 namespace e2e {
 namespace {
 
-bool Contains(const std::vector<std::string>& v, const std::string& s) {
-    return std::find(v.begin(), v.end(), s) != v.end();
-}
-
 TEST_F(GameTest, OpensAt232_128WithItsSizeAboveOtherWindowsAndThirtyBacks) {
     EXPECT_EQ(game_.MainRect(), (Rect{kLeft, kTop, kWidth, kHeight}));
-    EXPECT_TRUE(Contains(desk_.NetWmState(game_.MainId()), "_NET_WM_STATE_ABOVE"));
+    EXPECT_TRUE(game_.OnTop());
     // The deal covers the white board surface: every cell shows the same
     // picture, which is not a plain fill.
     EXPECT_TRUE(game_.AllBacks());
@@ -80,11 +73,9 @@ TEST_F(GameTest, OutsideTheOutlineThePointerAndTheEyeReachTheWindowBeneath) {
 TEST_F(GameTest, TheOutlineIsTheSameAfterAlwaysOnTopIsClearedAndTickedAgain) {
     ASSERT_TRUE(game_.OpenConfig());
     ASSERT_TRUE(game_.Toggle(kAlwaysBox));
-    ASSERT_TRUE(desk_.WaitUntil(
-        [&] { return !Contains(desk_.NetWmState(game_.MainId()), "_NET_WM_STATE_ABOVE"); }, 30s));
+    ASSERT_TRUE(desk_.WaitUntil([&] { return !game_.OnTop(); }, 30s));
     ASSERT_TRUE(game_.Toggle(kAlwaysBox));
-    ASSERT_TRUE(desk_.WaitUntil(
-        [&] { return Contains(desk_.NetWmState(game_.MainId()), "_NET_WM_STATE_ABOVE"); }, 30s));
+    ASSERT_TRUE(desk_.WaitUntil([&] { return game_.OnTop(); }, 30s));
     ASSERT_TRUE(game_.CloseConfig());
     EXPECT_EQ(game_.MainRect(), (Rect{kLeft, kTop, kWidth, kHeight}));
     ExpectOutline(desk_, game_);
@@ -184,8 +175,7 @@ TEST_F(GameTest, AWholeGameEndsWithTheWinMessageAndANewDeal) {
         EXPECT_GT(placed->stackIndex, game_.Main()->stackIndex) << "the message lies beneath";
     }
     EXPECT_FALSE(game_.AllBacks());
-    desk_.KeyTap(XK_Return);
-    EXPECT_TRUE(desk_.WaitGone(box->id, 30s));
+    EXPECT_TRUE(game_.DismissMessageBox(*box, 30s));
     EXPECT_TRUE(game_.WaitAllBacks(30s));
 }
 

@@ -24,11 +24,6 @@ namespace {
 // A point of the skin in no zone.
 constexpr int kPlainX = 100, kPlainY = 40;
 
-bool Above(Desktop& desk, Game& game) {
-    auto s = desk.NetWmState(game.MainId());
-    return std::find(s.begin(), s.end(), "_NET_WM_STATE_ABOVE") != s.end();
-}
-
 testing::AssertionResult EndedCleanly(std::optional<int> status) {
     if (!status) {
         return testing::AssertionFailure() << "the program did not end";
@@ -126,7 +121,7 @@ TEST(Settings, ExitStoresPositionOptionsAndThemeAndTheNextStartRestoresThem) {
         cleared.push_back(first.Grab(box));
         // The options act at once: the window leaves the top layer, the icon goes.
         if (box == kAlwaysBox) {
-            EXPECT_TRUE(desk.WaitUntil([&] { return !Above(desk, first); }, 30s));
+            EXPECT_TRUE(desk.WaitUntil([&] { return !first.OnTop(); }, 30s));
         }
         if (box == kTrayBox) {
             EXPECT_TRUE(desk.WaitUntil([&] { return !first.TrayIcon(); }, 30s));
@@ -150,7 +145,7 @@ TEST(Settings, ExitStoresPositionOptionsAndThemeAndTheNextStartRestoresThem) {
     Game second(desk, "duplora-2");
     ASSERT_TRUE(second.Start());
     EXPECT_EQ(second.MainRect(), (Rect{placed.x, placed.y, kWidth, kHeight}));
-    EXPECT_FALSE(Above(desk, second));
+    EXPECT_FALSE(second.OnTop());
     desk.Wait(500ms);
     EXPECT_FALSE(second.TrayIcon());
     ASSERT_TRUE(second.OpenConfig());

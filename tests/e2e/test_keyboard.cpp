@@ -229,7 +229,11 @@ TEST_F(Keyboard, OptionsAndThemeAreChosenAndStoredByKeys) {
     ASSERT_TRUE(desk_.WaitUntil([&] { return game_.ConfigShown(); }, 10s));
     desk_.Wait(200ms);
     // The first box has the keyboard; Space toggles it, Tab goes on to the next.
+    // Each key waits for what the one before did: the picture from before a Tab
+    // had painted its cue would show a change of its own, and "Always on top"
+    // shows the window anew, so keys typed before it is back go nowhere.
     for (const Rect& box : {kTrayBox, kAlwaysBox, kSoundBox}) {
+        desk_.Wait(300ms);
         Image before = game_.Grab(box);
         Tap(XK_space);
         EXPECT_TRUE(desk_.WaitUntil([&] { return !(game_.Grab(box) == before); }, 5s))
@@ -238,6 +242,8 @@ TEST_F(Keyboard, OptionsAndThemeAreChosenAndStoredByKeys) {
             game_.Picture().SavePng(ShotPath("keyboard-config")); // with its focus cue
         }
         if (box == kAlwaysBox) {
+            EXPECT_TRUE(desk_.WaitUntil([&] { return !game_.OnTop(); }, 10s))
+                << "the window stays on top";
             EXPECT_TRUE(WaitKeyboardBack());
         }
         Tap(XK_Tab);

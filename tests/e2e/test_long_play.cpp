@@ -6,7 +6,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -46,8 +45,7 @@ testing::AssertionResult PlayOneGame(Desktop& desk, Game& game, const std::strin
     if (!box) {
         return testing::AssertionFailure() << name << ": no win message";
     }
-    desk.KeyTap(XK_Return);
-    if (!desk.WaitGone(box->id, 120s)) {
+    if (!game.DismissMessageBox(*box, 120s)) {
         return testing::AssertionFailure() << name << ": the win message stayed";
     }
     return game.WaitAllBacks(120s);
@@ -98,8 +96,8 @@ TEST(LongPlay, ManyWholeGamesInARowNeitherGrowNorPrint) {
     ASSERT_GT(afterFifth, 0);
     RecordProperty("rss_after_game_5_kib", std::to_string(afterFifth));
     RecordProperty("rss_at_end_kib", std::to_string(atEnd));
-    std::cout << "resident memory after game " << from << ": " << afterFifth << " KiB, after game " << games
-              << ": " << atEnd << " KiB\n";
+    std::cout << "resident memory after game " << from << ": " << afterFifth << " KiB, after game "
+              << games << ": " << atEnd << " KiB\n";
 #if defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer holds freed memory back (its quarantine), so resident
     // memory grows by design; its leak check at the end below stands in.
@@ -175,8 +173,7 @@ TEST(ClickStorm, ThousandsOfFastClicksLeaveAGameThatCanStillBeWon) {
     desk.MoveTo(main.x + 100, main.y + 300);
     // A won game during the storm: its message is dismissed and play goes on.
     if (auto box = game.WaitMessageBox(1s)) {
-        desk.KeyTap(XK_Return);
-        ASSERT_TRUE(desk.WaitGone(box->id, 30s));
+        ASSERT_TRUE(game.DismissMessageBox(*box, 30s));
     }
     ASSERT_TRUE(game.WaitBoardQuiet(Ms(500), Ms(30000))) << "the board keeps changing";
     ASSERT_EQ(game.MainRect(), main) << "the window moved";
@@ -192,7 +189,7 @@ TEST(ClickStorm, ThousandsOfFastClicksLeaveAGameThatCanStillBeWon) {
     }
     auto box = game.WaitMessageBox(30s);
     ASSERT_TRUE(box) << "no win message";
-    desk.KeyTap(XK_Return);
+    ASSERT_TRUE(game.DismissMessageBox(*box, 30s));
     EXPECT_TRUE(game.WaitAllBacks(30s));
     // A storm can reach the banner, whose click hands the home page to the
     // desktop; this test machine has no browser, which the desktop's helper says
