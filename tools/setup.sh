@@ -188,9 +188,16 @@ stage_asan() {
         ctest_extra=""
     done
     unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+    # A report file with nothing in it holds no finding either: the sanitizer
+    # opens it as it starts to write, so a program ended at that moment leaves
+    # it empty. It is named and set aside with the tracer's.
     for f in "$reports"/*; do
         [ -f "$f" ] || continue
-        if grep -q '^Tracer caught signal' "$f" &&
+        if [ ! -s "$f" ]; then
+            echo "An empty sanitizer report (a program ended as its report began; no finding): $f"
+            mkdir -p "$build/sanitizer-tracer"
+            mv "$f" "$build/sanitizer-tracer/"
+        elif grep -q '^Tracer caught signal' "$f" &&
             ! grep -vqE '^(Tracer caught signal|==[0-9]+==(LeakSanitizer has encountered a fatal error|HINT: ))|^$' "$f"; then
             echo "LeakSanitizer's tracer faulted at one program's end (no finding): $f"
             cat "$f"
