@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QRawFont>
 
 #include <algorithm>
 #include <string>
@@ -52,25 +53,38 @@ QFont ResolveFont(const TFont& font) {
         // The largest character height whose cell fits the height asked for
         // (1 when none does). A cell grows with the character height, so the
         // search starts where the usual faces land, a cell of about 1.1 times
-        // the height, and measures a size or two around it: each size measured
-        // loads the face at that size, which is what a start-up pays for.
+        // the height, and measures a size or two around it. Only the first
+        // guess loads the face through the font configuration; the sizes
+        // around it are the same face scaled (a raw font at another pixel size
+        // shares the loaded face and measures as the face loaded at that size
+        // would), so a fit costs one face, which the label then draws with.
         const int cellHeight = font.height;
-        const auto fits = [&f, cellHeight](int px) {
-            f.setPixelSize(px);
-            const QFontMetrics fm(f);
-            return fm.ascent() + fm.descent() <= cellHeight;
-        };
         int px = std::max(2, cellHeight * 10 / 11);
         if (px > cellHeight) {
             px = 1;
-        } else if (fits(px)) {
-            while (px < cellHeight && fits(px + 1)) {
-                ++px;
-            }
         } else {
-            do {
-                --px;
-            } while (px > 1 && !fits(px));
+            f.setPixelSize(px);
+            const QRawFont guess = QRawFont::fromFont(f);
+            const auto fits = [&guess, &f, cellHeight](int size) {
+                if (!guess.isValid()) { // no face to scale: each size loaded
+                    QFont sized = f;
+                    sized.setPixelSize(size);
+                    const QFontMetrics fm(sized);
+                    return fm.ascent() + fm.descent() <= cellHeight;
+                }
+                QRawFont scaled = guess;
+                scaled.setPixelSize(size);
+                return qRound(scaled.ascent()) + qRound(scaled.descent()) <= cellHeight;
+            };
+            if (fits(px)) {
+                while (px < cellHeight && fits(px + 1)) {
+                    ++px;
+                }
+            } else {
+                do {
+                    --px;
+                } while (px > 1 && !fits(px));
+            }
         }
         f.setPixelSize(px);
     } else {

@@ -340,24 +340,34 @@ TEST(Fonts, NamesAndHeightsAsTheWindowsGiveThem) {
         const char* name;
         int height;
     };
-    const Case cases[] = {{"Arial", -27}, {"MS Sans Serif", -11}, {"Arial", 22}, {"Arial", 14}};
-    for (const Case& c : cases) {
-        TFont font;
-        font.name = c.name;
-        font.height = c.height;
-        font.bold = true;
-        const QFont f = ToQFont(font);
-        EXPECT_EQ(QFontInfo(f).family(), "Liberation Sans") << c.name;
-        if (c.height < 0) {
-            EXPECT_EQ(f.pixelSize(), -c.height) << c.name << c.height;
-        } else {
-            // A cell height: the largest character height whose cell fits it.
-            const QFontMetrics fm(f);
-            EXPECT_LE(fm.ascent() + fm.descent(), c.height);
-            QFont bigger = f;
-            bigger.setPixelSize(f.pixelSize() + 1);
-            const QFontMetrics fmBigger(bigger);
-            EXPECT_GT(fmBigger.ascent() + fmBigger.descent(), c.height);
+    std::vector<Case> cases = {{"Arial", -27}, {"MS Sans Serif", -11}};
+    // Cell heights from small to large: the fit scales the face it loads first,
+    // and each size it settles on is checked against the face loaded at that
+    // size and the next, as a label draws with them.
+    for (int height = 4; height <= 48; ++height) {
+        cases.push_back({"Arial", height});
+        cases.push_back({"MS Sans Serif", height});
+    }
+    for (const bool bold : {true, false}) {
+        for (const Case& c : cases) {
+            TFont font;
+            font.name = c.name;
+            font.height = c.height;
+            font.bold = bold;
+            const QFont f = ToQFont(font);
+            EXPECT_EQ(QFontInfo(f).family(), "Liberation Sans") << c.name;
+            if (c.height < 0) {
+                EXPECT_EQ(f.pixelSize(), -c.height) << c.name << c.height;
+            } else {
+                // A cell height: the largest character height whose cell fits it.
+                const QFontMetrics fm(f);
+                EXPECT_LE(fm.ascent() + fm.descent(), c.height) << c.height << " bold " << bold;
+                QFont bigger = f;
+                bigger.setPixelSize(f.pixelSize() + 1);
+                const QFontMetrics fmBigger(bigger);
+                EXPECT_GT(fmBigger.ascent() + fmBigger.descent(), c.height)
+                    << c.height << " bold " << bold;
+            }
         }
     }
 }
