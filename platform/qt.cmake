@@ -43,15 +43,7 @@ target_sources(duplora_platform PRIVATE ${duplora_icon_pixels})
 # (JPEG), the coin sprites and the thirty faces (BMP), the tray picture's
 # control (ICO). The files stay in the
 # program's resources for the tests and every other use.
-set(duplora_ready_files skin.jpg banner.jpg ficha.bmp tray.ico
-  anim0.bmp anim1.bmp anim2.bmp anim3.bmp
-  acertou0.bmp acertou1.bmp acertou2.bmp acertou3.bmp acertou4.bmp)
-foreach(i RANGE 100 114)
-  list(APPEND duplora_ready_files tema${i}.bmp)
-endforeach()
-foreach(i RANGE 200 214)
-  list(APPEND duplora_ready_files tema${i}.bmp)
-endforeach()
+set(duplora_ready_files ${duplora_window_pictures} tray.ico)
 # The maker decodes with the program's own decoders (it takes the icon reader's
 # file, which needs the icons' pixels).
 #   duplora_picturepixels OUT.cpp NAME=FILE...

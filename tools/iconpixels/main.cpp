@@ -6,6 +6,8 @@
 // pixel wins, the first among equals, and so does the first file that brings a
 // size. A file named "name@2x.png" is double-size art: two device pixels a pixel,
 // as Qt's reader says. The output depends on the files alone.
+#include "tools/pixel_words.h"
+
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -133,17 +135,7 @@ int main(int argc, char** argv) {
         for (std::size_t k = 0; k < sizes.size(); ++k) {
             const QImage& image = bySize[sizes[k]].image;
             const std::string array = "kIcon" + std::to_string(n) + "Picture" + std::to_string(k);
-            out += "\nconstexpr std::uint32_t " + array + "[] = {";
-            char word[16];
-            int column = 0;
-            for (int y = 0; y < image.height(); ++y) {
-                const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-                for (int x = 0; x < image.width(); ++x, ++column) {
-                    std::snprintf(word, sizeof word, "0x%08xu,", static_cast<unsigned>(line[x]));
-                    out += (column % 6 == 0 ? "\n    " : " ") + std::string(word);
-                }
-            }
-            out += "\n};\n";
+            out += duplora::tools::PixelWords(array, image);
             list += "    {" + std::to_string(image.width()) + ", " +
                     std::to_string(image.height()) + ", " + std::to_string(std::get<2>(sizes[k])) +
                     ", " + array + "},\n";

@@ -7,6 +7,7 @@
 //   duplora_picturepixels OUT.cpp NAME=FILE...
 #include "platform/jpeg.h"
 #include "platform/qt/qt_impl.h"
+#include "tools/pixel_words.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -83,17 +84,7 @@ int main(int argc, char** argv) {
             return Fail("not a 32-bit picture: " + path);
         }
         const std::string array = "kPicture" + std::to_string(i - 2);
-        out += "\nalignas(16) constexpr std::uint32_t " + array + "[] = {";
-        char word[16];
-        int column = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x, ++column) {
-                std::snprintf(word, sizeof word, "0x%08xu,", static_cast<unsigned>(line[x]));
-                out += (column % 6 == 0 ? "\n    " : " ") + std::string(word);
-            }
-        }
-        out += "\n};\n";
+        out += duplora::tools::PixelWords(array, image);
         list += "    {\"" + name + "\", " + std::to_string(image.width()) + ", " +
                 std::to_string(image.height()) + ", " +
                 (image.format() == QImage::Format_RGB32 ? "false" : "true") + ", " + array +
