@@ -9,10 +9,12 @@ set_target_properties(duplora_platform PROPERTIES AUTOMOC ON)
 target_include_directories(duplora_platform PRIVATE ${DUPLORA_BACKEND_DIR})
 target_link_libraries(duplora_platform
   PUBLIC duplora_core duplora_settings
-  PRIVATE Qt6::Widgets JPEG::JPEG X11::xcb ${CMAKE_DL_LIBS})
-# libcanberra is loaded with the first sound (platform/qt/sound.cpp): its header
+  PRIVATE Qt6::Widgets X11::xcb ${CMAKE_DL_LIBS})
+# libcanberra is loaded with the first sound (platform/qt/sound.cpp), libjpeg
+# with the first JPEG picture decoded (platform/qt/jpeg.cpp): their headers
 # only, no link.
-target_include_directories(duplora_platform PRIVATE ${CANBERRA_INCLUDE_DIRS})
+target_include_directories(duplora_platform PRIVATE ${CANBERRA_INCLUDE_DIRS}
+  ${JPEG_INCLUDE_DIRS})
 target_compile_definitions(duplora_platform PRIVATE
   DUPLORA_DATADIR="${DUPLORA_DATADIR}"
   DUPLORA_DATADIR_FROM_BINDIR="${DUPLORA_DATADIR_FROM_BINDIR}"

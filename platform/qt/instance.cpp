@@ -12,13 +12,14 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QLockFile>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QString>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -56,6 +57,39 @@ QString SocketFolder(QString& userPart) {
     userPart = QStringLiteral("-%1").arg(getuid());
     return QDir::tempPath();
 }
+
+// Two copies started at the same moment take turns on a lock that the system
+// lets go of when its holder ends, however it ends: nothing is written to it,
+// nothing waits on the disk and no lock is ever left behind. The empty file
+// stays (taken away, a copy waiting on it and one that made it anew would
+// each hold a lock). A holder keeps it for a few milliseconds; one that hangs
+// is waited for kLockMs at most, then the start goes on without it.
+class SessionLock {
+  public:
+    explicit SessionLock(const QString& path) {
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                     0600);
+        for (int waited = 0; fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0; waited += kPollMs) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kLockMs) {
+                ::close(fd_);
+                fd_ = -1;
+                break;
+            }
+            ::usleep(kPollMs * 1000);
+        }
+    }
+    ~SessionLock() {
+        if (fd_ >= 0) {
+            ::close(fd_); // and with it the lock
+        }
+    }
+    SessionLock(const SessionLock&) = delete;
+    SessionLock& operator=(const SessionLock&) = delete;
+
+  private:
+    static constexpr int kPollMs = 10;
+    int fd_ = -1;
+};
 
 // A session is the user and the display: one copy per X display (or Wayland
 // display) of one user.
@@ -149,10 +183,7 @@ bool ClaimSession(std::function<void()> onAnotherStart) {
         return true; // no desktop to share: every copy is on its own
     }
     const QString path = SocketPath();
-    // Two copies started at the same moment take turns here; a lock left by a
-    // killed copy is taken over once its process is gone.
-    QLockFile lock(path + QStringLiteral(".lock"));
-    lock.tryLock(kLockMs);
+    const SessionLock lock(path + QStringLiteral(".lock"));
 
     if (AskRunningCopy(path)) {
         return false;

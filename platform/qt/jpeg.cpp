@@ -1,4 +1,6 @@
 // Decoding of the skin and banner pictures with libjpeg, from memory, to RGB.
+// The library is loaded when the first picture is decoded: a start at one
+// device pixel a pixel shows pictures decoded while building and needs none.
 //
 // libjpeg reports a fatal error by calling error_exit, which must not return.
 // Ours jumps back with longjmp to the function that called into libjpeg. Only
@@ -9,10 +11,12 @@
 #include "platform/jpeg.h"
 #include "platform/qt/qt_impl.h"
 
+#include <dlfcn.h>
+
 #include <csetjmp>
-#include <functional>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include <jpeglib.h> // after <cstdio>: it needs FILE and size_t
@@ -34,6 +38,50 @@ struct ErrorManager {
     char firstWarning[JMSG_LENGTH_MAX];
     char error[JMSG_LENGTH_MAX];
 };
+
+// The functions of libjpeg that the decoder calls.
+struct Jpeg {
+    decltype(&jpeg_std_error) stdError;
+    decltype(&jpeg_CreateDecompress) createDecompress;
+    decltype(&jpeg_mem_src) memSrc;
+    decltype(&jpeg_read_header) readHeader;
+    decltype(&jpeg_start_decompress) startDecompress;
+    decltype(&jpeg_read_scanlines) readScanlines;
+    decltype(&jpeg_finish_decompress) finishDecompress;
+    decltype(&jpeg_destroy_decompress) destroyDecompress;
+};
+
+#define DUPLORA_TEXT(x) #x
+#define DUPLORA_SONAME(version) "libjpeg.so." DUPLORA_TEXT(version)
+// The library of the interface the decoder is built for (62: libjpeg-turbo's
+// libjpeg 6b interface).
+constexpr const char* kJpegLibrary = DUPLORA_SONAME(JPEG_LIB_VERSION);
+
+template <class Function> bool Find(void* library, Function& f, const char* name) {
+    f = reinterpret_cast<Function>(dlsym(library, name));
+    return f != nullptr;
+}
+
+// The library, loaded on first use and kept to the end; null when it is missing.
+const Jpeg* Library() {
+    static const Jpeg* const library = []() -> const Jpeg* {
+        void* handle = dlopen(kJpegLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            return nullptr;
+        }
+        static Jpeg j;
+        const bool all = Find(handle, j.stdError, "jpeg_std_error") &&
+                         Find(handle, j.createDecompress, "jpeg_CreateDecompress") &&
+                         Find(handle, j.memSrc, "jpeg_mem_src") &&
+                         Find(handle, j.readHeader, "jpeg_read_header") &&
+                         Find(handle, j.startDecompress, "jpeg_start_decompress") &&
+                         Find(handle, j.readScanlines, "jpeg_read_scanlines") &&
+                         Find(handle, j.finishDecompress, "jpeg_finish_decompress") &&
+                         Find(handle, j.destroyDecompress, "jpeg_destroy_decompress");
+        return all ? &j : nullptr;
+    }();
+    return library;
+}
 
 ErrorManager* Manager(j_common_ptr cinfo) {
     return reinterpret_cast<ErrorManager*>(cinfo->err);
@@ -75,15 +123,17 @@ extern "C" void ProgressMonitor(j_common_ptr cinfo) {
 
 // Everything libjpeg needs for one picture; trivially destructible.
 struct Decoder {
+    const Jpeg* jpeg;
     jpeg_decompress_struct cinfo;
     ErrorManager errors;
     jpeg_progress_mgr progress;
     bool created;
 };
 
-void InitDecoder(Decoder& d) {
+void InitDecoder(Decoder& d, const Jpeg& jpeg) {
     std::memset(&d, 0, sizeof d);
-    d.cinfo.err = jpeg_std_error(&d.errors.pub);
+    d.jpeg = &jpeg;
+    d.cinfo.err = jpeg.stdError(&d.errors.pub);
     d.errors.pub.error_exit = ErrorExit;
     d.errors.pub.output_message = OutputMessage;
     d.errors.pub.emit_message = EmitMessage;
@@ -95,12 +145,12 @@ bool ReadHeader(Decoder& d, const std::uint8_t* data, std::size_t size) {
     if (setjmp(d.errors.jump) != 0) {
         return false;
     }
-    jpeg_create_decompress(&d.cinfo);
+    d.jpeg->createDecompress(&d.cinfo, JPEG_LIB_VERSION, sizeof d.cinfo);
     d.created = true;
     d.cinfo.progress = &d.progress; // after the creation, which clears the rest
 
-    jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
-    jpeg_read_header(&d.cinfo, TRUE);
+    d.jpeg->memSrc(&d.cinfo, data, static_cast<unsigned long>(size));
+    d.jpeg->readHeader(&d.cinfo, TRUE);
     return true;
 }
 
@@ -112,19 +162,19 @@ bool ReadPixels(Decoder& d, J_COLOR_SPACE space, std::uint8_t* first, std::size_
         return false;
     }
     d.cinfo.out_color_space = space;
-    jpeg_start_decompress(&d.cinfo);
+    d.jpeg->startDecompress(&d.cinfo);
     while (d.cinfo.output_scanline < d.cinfo.output_height) {
         JSAMPROW row = first + static_cast<std::size_t>(d.cinfo.output_scanline) * stride;
-        jpeg_read_scanlines(&d.cinfo, &row, 1);
+        d.jpeg->readScanlines(&d.cinfo, &row, 1);
     }
-    jpeg_finish_decompress(&d.cinfo);
+    d.jpeg->finishDecompress(&d.cinfo);
     return true;
 }
 
 // Frees libjpeg's memory (this never reports an error).
 void Destroy(Decoder& d) {
     if (d.created) {
-        jpeg_destroy_decompress(&d.cinfo);
+        d.jpeg->destroyDecompress(&d.cinfo);
         d.created = false;
     }
 }
@@ -141,10 +191,16 @@ JpegImage Decode(const std::uint8_t* data, std::size_t size, J_COLOR_SPACE space
         return image;
     }
 
+    const Jpeg* jpeg = Library();
+    if (jpeg == nullptr) {
+        image.status = JpegStatus::Unsupported;
+        image.message = std::string("the JPEG library ") + kJpegLibrary + " cannot be loaded";
+        return image;
+    }
     // On the heap: libjpeg keeps pointers into it, and the caller's frame
     // (which owns this pointer) is never crossed by a jump.
     const auto d = std::make_unique<Decoder>();
-    InitDecoder(*d);
+    InitDecoder(*d, *jpeg);
 
     const auto finish = [&](JpegStatus status, const char* message) {
         image.status = status;
@@ -193,11 +249,12 @@ JpegImage Decode(const std::uint8_t* data, std::size_t size, J_COLOR_SPACE space
 
 JpegImage DecodeJpeg(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> rgb;
-    JpegImage image = Decode(data, size, JCS_RGB, [&rgb](int width, int height, std::size_t& stride) {
-        stride = static_cast<std::size_t>(width) * 3;
-        rgb.resize(stride * static_cast<std::size_t>(height));
-        return rgb.data();
-    });
+    JpegImage image =
+        Decode(data, size, JCS_RGB, [&rgb](int width, int height, std::size_t& stride) {
+            stride = static_cast<std::size_t>(width) * 3;
+            rgb.resize(stride * static_cast<std::size_t>(height));
+            return rgb.data();
+        });
     if (image.width > 0) {
         image.rgb = std::move(rgb);
     }

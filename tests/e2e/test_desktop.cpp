@@ -214,7 +214,7 @@ TEST(Settings, ExitPastAnEmptyLockLeftByAKilledSaveStoresAndEndsPromptly) {
     EXPECT_FALSE(left.good()) << "the lock file is still there";
 }
 
-TEST_F(GameTest, TheWindowManagerGetsTheIconFrom16To64PixelsWithoutImagePlugins) {
+TEST_F(GameTest, TheWindowManagerGetsTheIconFrom16To64PixelsAndNoPictureIsDecoded) {
     if (UnderWine()) {
         GTEST_SKIP() << "the Windows program's icons come from its resources";
     }
@@ -253,12 +253,14 @@ TEST_F(GameTest, TheWindowManagerGetsTheIconFrom16To64PixelsWithoutImagePlugins)
     std::sort(sizes.begin(), sizes.end());
     EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 64}));
 
-    // No image-format plugin was asked to read the icons.
+    // No image-format plugin was asked to read the icons, and at one device
+    // pixel a pixel no JPEG was decoded: the JPEG library was never loaded.
     std::ifstream maps("/proc/" + std::to_string(game_.pid()) + "/maps");
     ASSERT_TRUE(maps.good());
     std::string line;
     while (std::getline(maps, line)) {
         EXPECT_EQ(line.find("/imageformats/"), std::string::npos) << line;
+        EXPECT_EQ(line.find("/libjpeg"), std::string::npos) << line;
     }
 }
 

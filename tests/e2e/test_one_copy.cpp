@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <ostream>
+#include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -108,8 +110,8 @@ TEST_P(OneCopy, ASecondStartBringsTheGameBackAndEndsStoringNothing) {
         Display* dpy = desk_.display();
         XIconifyWindow(dpy, main, DefaultScreen(dpy));
         XSync(dpy, False);
-        ASSERT_TRUE(desk_.WaitUntil(
-            [&] { return Minimised(desk_, main) || !game_.Main()->viewable; }, 30s))
+        ASSERT_TRUE(
+            desk_.WaitUntil([&] { return Minimised(desk_, main) || !game_.Main()->viewable; }, 30s))
             << "the window manager did not minimise the window";
     }
 
@@ -134,6 +136,42 @@ TEST_P(OneCopy, ASecondStartBringsTheGameBackAndEndsStoringNothing) {
     // The game in progress goes on: the face is still up.
     EXPECT_TRUE(desk_.WaitUntil([&] { return game_.Grab(kBoard) == board; }, 30s));
     EXPECT_EQ(game_.StoreText(), stored);
+}
+
+// Copies started at the same moment take turns: one of them plays, each of the
+// others finds it and ends with status 0.
+TEST(OneCopyAtOnce, CopiesStartedTogetherLeaveOneGame) {
+    Desktop desk;
+    Game game(desk);
+    std::vector<pid_t> starts;
+    for (int i = 0; i < 3; ++i) {
+        starts.push_back(game.StartAgain("duplora-" + std::to_string(i)));
+    }
+    std::vector<pid_t> playing;
+    ASSERT_TRUE(desk.WaitUntil(
+        [&] {
+            playing.clear();
+            for (pid_t pid : starts) {
+                if (desk.Running(pid)) {
+                    playing.push_back(pid);
+                }
+            }
+            return playing.size() == 1 && MainWindows(desk) == 1;
+        },
+        90s))
+        << playing.size() << " copies still run\n"
+        << desk.DescribeWindows();
+    for (pid_t pid : starts) {
+        if (pid != playing.front()) {
+            const auto status = desk.WaitExit(pid, 1s);
+            ASSERT_TRUE(status);
+            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+                << "wait status " << *status;
+        }
+    }
+    desk.Wait(1s);
+    EXPECT_TRUE(desk.Running(playing.front()));
+    EXPECT_EQ(MainWindows(desk), 1) << desk.DescribeWindows();
 }
 
 INSTANTIATE_TEST_SUITE_P(, OneCopy,
