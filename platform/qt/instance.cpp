@@ -62,7 +62,8 @@ QString SocketFolder(QString& userPart) {
 // lets go of when its holder ends, however it ends: nothing is written to it,
 // nothing waits on the disk and no lock is ever left behind. The empty file
 // stays (taken away, a copy waiting on it and one that made it anew would
-// each hold a lock). A holder keeps it for a few milliseconds; one that hangs
+// each hold a lock); its name is not the one earlier versions wrote their
+// lock files under, which would take it for another copy's lock. A holder keeps it for a few milliseconds; one that hangs
 // is waited for kLockMs at most, then the start goes on without it.
 class SessionLock {
   public:
@@ -183,7 +184,7 @@ bool ClaimSession(std::function<void()> onAnotherStart) {
         return true; // no desktop to share: every copy is on its own
     }
     const QString path = SocketPath();
-    const SessionLock lock(path + QStringLiteral(".lock"));
+    const SessionLock lock(path + QStringLiteral(".flock"));
 
     if (AskRunningCopy(path)) {
         return false;
