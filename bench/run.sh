@@ -12,9 +12,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${DUPLORA_BUILD_DIR:-$top/build}
 command="sh bench/run.sh $*"
 
-# Start-up times of single starts scatter by a tenth or more on a shared
-# machine: the medians take eleven interleaved rounds.
-rounds=11 frames=100 idle=60 min_time=0.5s starts=8
+# Start-up and CPU times of single starts scatter by a tenth or more on a
+# shared machine, and eleven rounds left the CPU ratio's median moving by a
+# tenth from run to run: the medians take thirty-one interleaved rounds.
+rounds=31 frames=100 idle=60 min_time=0.5s starts=8
 case "${1:-}" in
 --quick) rounds=3 frames=20 idle=10 min_time=0.1s starts=4 ;;
 "") ;;
