@@ -591,6 +591,11 @@ std::vector<std::string> Desktop::NetWmState(Window w) {
     return AtomListProperty(w, "_NET_WM_STATE");
 }
 
+bool Desktop::HasNetWmState(Window w, const std::string& state) {
+    const auto states = NetWmState(w);
+    return std::find(states.begin(), states.end(), state) != states.end();
+}
+
 Window Desktop::Parent(Window w) {
     Window rootReturn, parent = 0;
     Window* children = nullptr;
@@ -616,6 +621,17 @@ Window Desktop::KeyboardFocus() {
         return 0;
     }
     return focus;
+}
+
+bool Desktop::FocusWithin(Window w) {
+    Window focus = KeyboardFocus();
+    for (int depth = 0; focus != 0 && depth < 64; ++depth) {
+        if (focus == w) {
+            return true;
+        }
+        focus = Parent(focus);
+    }
+    return false;
 }
 
 void Desktop::Activate(Window w) {

@@ -125,12 +125,16 @@ class Desktop {
                                          Ms timeout);
     bool WaitGone(Window w, Ms timeout); // destroyed or unmapped
     std::vector<std::string> NetWmState(Window w);
+    // The state (_NET_WM_STATE_ABOVE, _NET_WM_STATE_HIDDEN...) is among them.
+    bool HasNetWmState(Window w, const std::string& state);
     bool HasProperty(Window w, const char* name);
     // Every 32-bit item of a property (_NET_WM_ICON), empty when it is absent.
     std::vector<unsigned long> Cardinals(Window w, const char* name);
     Window TopLevelOf(Window w); // its ancestor among the root's children
     // The window that has the keyboard's focus, 0 when none has.
     Window KeyboardFocus();
+    // The keyboard's focus is on the window or on one of its descendants.
+    bool FocusWithin(Window w);
     // Asks the window manager to activate the window, as a task bar does.
     void Activate(Window w);
     Window Parent(Window w);     // 0 for the root or a window that is gone

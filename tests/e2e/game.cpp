@@ -304,8 +304,7 @@ std::optional<Image> Game::Turn(int col, int row) {
 }
 
 bool Game::OnTop() {
-    const auto state = desk_.NetWmState(MainId());
-    return std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE") != state.end();
+    return desk_.HasNetWmState(MainId(), "_NET_WM_STATE_ABOVE");
 }
 
 std::vector<WindowInfo> Game::OwnWindows() {
@@ -336,19 +335,9 @@ std::optional<WindowInfo> Game::WaitMessageBox(Ms timeout) {
 }
 
 bool Game::DismissMessageBox(const WindowInfo& box, Ms timeout) {
-    const auto focused = [&] {
-        Window w = desk_.KeyboardFocus();
-        for (int depth = 0; w != 0 && depth < 64; ++depth) {
-            if (w == box.id) {
-                return true;
-            }
-            w = desk_.Parent(w);
-        }
-        return false;
-    };
     return desk_.WaitUntil(
         [&] {
-            desk_.WaitUntil(focused, Ms(5000));
+            desk_.WaitUntil([&] { return desk_.FocusWithin(box.id); }, Ms(5000));
             desk_.KeyTap(XK_Return);
             return desk_.WaitGone(box.id, Ms(5000));
         },

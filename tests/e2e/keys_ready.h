@@ -10,19 +10,7 @@ namespace e2e {
 
 // True once the main window or one of its own has the keyboard's focus.
 inline bool WaitKeyboard(Desktop& desk, Game& game, Ms timeout = Ms(10000)) {
-    return desk.WaitUntil(
-        [&] {
-            const Window main = game.MainId();
-            Window w = desk.KeyboardFocus();
-            for (int depth = 0; w != 0 && depth < 64; ++depth) {
-                if (w == main) {
-                    return true;
-                }
-                w = desk.Parent(w);
-            }
-            return false;
-        },
-        timeout);
+    return desk.WaitUntil([&] { return desk.FocusWithin(game.MainId()); }, timeout);
 }
 
 // Wine makes the window active a while after the X focus, now and then not at

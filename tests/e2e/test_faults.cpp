@@ -150,12 +150,8 @@ TEST(Faults, WithoutATrayHostMinimizeMinimisesAndTheWindowComesBack) {
     ASSERT_TRUE(game.WaitPopupMenu(30s));
     ASSERT_TRUE(game.ChooseFromMenu(XK_m)); // "&Minimize"
     const Window main = game.MainId();
-    ASSERT_TRUE(desk.WaitUntil(
-        [&] {
-            auto s = desk.NetWmState(main);
-            return std::find(s.begin(), s.end(), "_NET_WM_STATE_HIDDEN") != s.end();
-        },
-        30s))
+    ASSERT_TRUE(
+        desk.WaitUntil([&] { return desk.HasNetWmState(main, "_NET_WM_STATE_HIDDEN"); }, 30s))
         << "the window was not minimised";
     EXPECT_TRUE(desk.Running(game.pid()));
     EXPECT_FALSE(game.TrayIcon());

@@ -64,8 +64,7 @@ TEST_F(Harness, FindsTheWindowWhereItAskedToBeAndAboveOthers) {
     auto below = desk_.Info(beneath);
     ASSERT_TRUE(below);
     EXPECT_LT(below->stackIndex, win_.stackIndex);
-    auto state = desk_.NetWmState(win_.id);
-    EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE"), state.end());
+    EXPECT_TRUE(desk_.HasNetWmState(win_.id, "_NET_WM_STATE_ABOVE"));
 }
 
 TEST_F(Harness, ClicksOutsideTheOutlineReachTheWindowBeneath) {

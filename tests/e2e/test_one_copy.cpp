@@ -23,8 +23,7 @@ namespace {
 constexpr int kPlainX = 100, kPlainY = 40;
 
 bool Minimised(Desktop& desk, Window w) {
-    auto s = desk.NetWmState(w);
-    return std::find(s.begin(), s.end(), "_NET_WM_STATE_HIDDEN") != s.end();
+    return desk.HasNetWmState(w, "_NET_WM_STATE_HIDDEN");
 }
 
 // Main windows of the game on the desktop, from any process.

@@ -82,10 +82,7 @@ TEST(WindowsStart, AMinimisedStartStaysMinimisedAndDealsOnceRestored) {
     Desktop desk;
     Game game(desk);
     StartShown(desk, game, "/min");
-    auto hidden = [&](Window w) {
-        const auto s = desk.NetWmState(w);
-        return std::find(s.begin(), s.end(), "_NET_WM_STATE_HIDDEN") != s.end();
-    };
+    auto hidden = [&](Window w) { return desk.HasNetWmState(w, "_NET_WM_STATE_HIDDEN"); };
     auto main = desk.WaitWindow(
         [&](const WindowInfo& i) { return i.name == "Duplora" && hidden(i.id); }, 60s);
     ASSERT_TRUE(main) << "no minimised window; windows:\n" << desk.DescribeWindows();
