@@ -63,8 +63,9 @@ QString SocketFolder(QString& userPart) {
 // nothing waits on the disk and no lock is ever left behind. The empty file
 // stays (taken away, a copy waiting on it and one that made it anew would
 // each hold a lock); its name is not the one earlier versions wrote their
-// lock files under, which would take it for another copy's lock. A holder keeps it for a few milliseconds; one that hangs
-// is waited for kLockMs at most, then the start goes on without it.
+// lock files under, which would take it for another copy's lock. A holder
+// keeps it for a few milliseconds; one that hangs is waited for kLockMs at
+// most, then the start goes on without it.
 class SessionLock {
   public:
     explicit SessionLock(const QString& path) {

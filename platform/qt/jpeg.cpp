@@ -9,9 +9,8 @@
 // no destructors, and the C++ objects (the result and its pixel vector) belong
 // to the caller, outside the jump.
 #include "platform/jpeg.h"
+#include "platform/qt/loaded_library.h"
 #include "platform/qt/qt_impl.h"
-
-#include <dlfcn.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -57,11 +56,6 @@ struct Jpeg {
 // libjpeg 6b interface).
 constexpr const char* kJpegLibrary = DUPLORA_SONAME(JPEG_LIB_VERSION);
 
-template <class Function> bool Find(void* library, Function& f, const char* name) {
-    f = reinterpret_cast<Function>(dlsym(library, name));
-    return f != nullptr;
-}
-
 // The library, loaded on first use and kept to the end; null when it is missing.
 const Jpeg* Library() {
     static const Jpeg* const library = []() -> const Jpeg* {
@@ -70,14 +64,14 @@ const Jpeg* Library() {
             return nullptr;
         }
         static Jpeg j;
-        const bool all = Find(handle, j.stdError, "jpeg_std_error") &&
-                         Find(handle, j.createDecompress, "jpeg_CreateDecompress") &&
-                         Find(handle, j.memSrc, "jpeg_mem_src") &&
-                         Find(handle, j.readHeader, "jpeg_read_header") &&
-                         Find(handle, j.startDecompress, "jpeg_start_decompress") &&
-                         Find(handle, j.readScanlines, "jpeg_read_scanlines") &&
-                         Find(handle, j.finishDecompress, "jpeg_finish_decompress") &&
-                         Find(handle, j.destroyDecompress, "jpeg_destroy_decompress");
+        const bool all = FindFunction(handle, j.stdError, "jpeg_std_error") &&
+                         FindFunction(handle, j.createDecompress, "jpeg_CreateDecompress") &&
+                         FindFunction(handle, j.memSrc, "jpeg_mem_src") &&
+                         FindFunction(handle, j.readHeader, "jpeg_read_header") &&
+                         FindFunction(handle, j.startDecompress, "jpeg_start_decompress") &&
+                         FindFunction(handle, j.readScanlines, "jpeg_read_scanlines") &&
+                         FindFunction(handle, j.finishDecompress, "jpeg_finish_decompress") &&
+                         FindFunction(handle, j.destroyDecompress, "jpeg_destroy_decompress");
         return all ? &j : nullptr;
     }();
     return library;

@@ -16,9 +16,9 @@
 // looked up in the program's global scope once loaded, so that a library
 // preloaded ahead of it (a test's spy) still sees the calls.
 #include "platform/desktop.h"
+#include "platform/qt/loaded_library.h"
 
 #include <canberra.h>
-#include <dlfcn.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -50,11 +50,6 @@ struct Canberra {
     decltype(&ca_proplist_destroy) proplistDestroy;
 };
 
-template <class Function> bool Find(Function& f, const char* name) {
-    f = reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
-    return f != nullptr;
-}
-
 // The library, loaded on first use and kept to the end; null when it is missing.
 const Canberra* Library() {
     static const Canberra* const library = []() -> const Canberra* {
@@ -62,13 +57,13 @@ const Canberra* Library() {
             return nullptr;
         }
         static Canberra c;
-        const bool all = Find(c.contextCreate, "ca_context_create") &&
-                         Find(c.changeProps, "ca_context_change_props") &&
-                         Find(c.cancel, "ca_context_cancel") &&
-                         Find(c.playFull, "ca_context_play_full") &&
-                         Find(c.proplistCreate, "ca_proplist_create") &&
-                         Find(c.proplistSets, "ca_proplist_sets") &&
-                         Find(c.proplistDestroy, "ca_proplist_destroy");
+        const bool all = FindFunction(RTLD_DEFAULT, c.contextCreate, "ca_context_create") &&
+                         FindFunction(RTLD_DEFAULT, c.changeProps, "ca_context_change_props") &&
+                         FindFunction(RTLD_DEFAULT, c.cancel, "ca_context_cancel") &&
+                         FindFunction(RTLD_DEFAULT, c.playFull, "ca_context_play_full") &&
+                         FindFunction(RTLD_DEFAULT, c.proplistCreate, "ca_proplist_create") &&
+                         FindFunction(RTLD_DEFAULT, c.proplistSets, "ca_proplist_sets") &&
+                         FindFunction(RTLD_DEFAULT, c.proplistDestroy, "ca_proplist_destroy");
         return all ? &c : nullptr;
     }();
     return library;
