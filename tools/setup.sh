@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs what is missing, builds, then plays the game or runs every test.
-#   sh tools/setup.sh play    build (preset "release") and start Duplora
+#   sh tools/setup.sh play    build the program alone (preset "release") and start it
 #   sh tools/setup.sh test    build (preset "dev": debug, warnings are errors) and run
 #                             the unit, offscreen and end-to-end tests, the installed
 #                             tree and the Debian package, the Windows programs and
@@ -27,21 +27,32 @@ problems=""
 
 # ---------------------------------------------------------------- stages
 
-# Build tools and libraries, the fonts the windows use, and the X server,
-# window manager and tray host that the end-to-end tests drive; a session bus,
-# the accessibility bus and its smallest client (the introspection data that
-# the system's Python reads it with) for the screen-reader test.
+# The fonts the windows draw their text in, Liberation Sans 2: Debian 12 has
+# them in fonts-liberation2 (its fonts-liberation is the older 1.07), later
+# releases in fonts-liberation (fonts-liberation2 is a transitional dummy there).
+release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
+case "$release" in
+bookworm) fonts=fonts-liberation2 ;;
+*) fonts=fonts-liberation ;;
+esac
+
+# What the game needs to be built and to run: the build tools, Qt, libjpeg,
+# libcanberra, the X library and the fonts.
 packages="cmake ninja-build g++ pkg-config
- qt6-base-dev qt6-qpa-plugins libjpeg62-turbo-dev libcanberra-dev
- libgtest-dev libbenchmark-dev libx11-dev libxtst-dev libxdamage-dev
- fonts-liberation2
+ qt6-base-dev qt6-qpa-plugins libjpeg62-turbo-dev libcanberra-dev libx11-dev
+ $fonts"
+# The test mode adds the test and benchmark libraries, the X server, window
+# manager and tray host that the end-to-end tests drive; a session bus, the
+# accessibility bus and its smallest client (the introspection data that the
+# system's Python reads it with) for the screen-reader test; the package
+# checkers; and what the Windows stage needs: the cross-compilers, Wine and
+# NSIS, as tools/windows.sh lists them.
+if [ "${1:-}" = test ]; then
+    packages="$packages libgtest-dev libbenchmark-dev libxtst-dev libxdamage-dev
  xvfb xauth openbox trayer
  dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3 python3-gi
- desktop-file-utils appstream lintian dpkg-dev"
-# The test mode also installs what the Windows stage needs: the cross-compilers,
-# Wine and NSIS, as tools/windows.sh lists them.
-if [ "${1:-}" = test ]; then
-    packages="$packages $(sh "$top/tools/windows.sh" packages)"
+ desktop-file-utils appstream lintian dpkg-dev
+ $(sh "$top/tools/windows.sh" packages)"
 fi
 
 stage_install() {
@@ -63,7 +74,7 @@ stage_install() {
 }
 
 # Configures and builds preset $1 in $build. Any warning, from the compiler, the
-# linker or CMake, fails the stage.
+# linker or CMake, fails the stage: this is the developers' build.
 build_preset() {
     log="$build/setup-build.log"
     mkdir -p "$build"
@@ -86,9 +97,12 @@ stage_build_dev() {
     build_preset dev
 }
 
+# A player's build: the program alone (no tests, no benchmarks), optimised. A
+# warning from a newer compiler or Qt is shown but does not stop the game.
 stage_build_release() {
     build=${DUPLORA_BUILD_DIR:-$top/build-release}
-    build_preset release
+    cmake --preset release -B "$build" -DBUILD_TESTING=OFF &&
+        cmake --build "$build" -j "$jobs" --target duplora
 }
 
 stage_play() {
@@ -228,7 +242,11 @@ stage_valgrind() {
 # default); a crash, leak, hang or sanitizer report fails it. Each target counts
 # as one test.
 stage_fuzz() {
-    install_more clang libclang-rt-14-dev || return 1
+    install_more clang || return 1
+    # The fuzzer run-time of the release's clang (libclang-rt-14-dev on Debian
+    # 12, -19- on Debian 13), which clang itself only recommends.
+    clang_major=$(clang -dumpversion | cut -d. -f1)
+    install_more "libclang-rt-$clang_major-dev" || return 1
     ok=0
     for t in jpeg settings turns; do
         if sh "$top/fuzz/run.sh" "${DUPLORA_FUZZ_SECONDS:-25}" "$t"; then
