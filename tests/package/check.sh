@@ -46,7 +46,8 @@ step "contents of $(basename "$deb")"
 [ "$(dpkg-deb -f "$deb" Package)" = duplora ] || fail "the package is not named duplora"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libqt6widgets6 libqt6gui6 libcanberra0 libjpeg62-turbo fonts-liberation2; do
+for lib in libqt6widgets6 libqt6gui6 libcanberra0 libjpeg62-turbo \
+    "fonts-liberation (>= 1:2) | fonts-liberation2"; do
     case ", $depends," in
     *", $lib "* | *", $lib,"*) ;;
     *) fail "the package does not depend on $lib" ;;
