@@ -156,7 +156,11 @@ class WindowKeys : public QObject {
         QTimer::singleShot(0, window, [alive] {
             if (alive && alive->isVisible() && !alive->isActiveWindow() &&
                 QGuiApplication::focusWindow() == alive->windowHandle()) {
-                QApplication::setActiveWindow(alive);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+                alive->activateWindow();
+#else
+                QApplication::setActiveWindow(alive); // Qt 6.4 has no other way
+#endif
             }
         });
     }
