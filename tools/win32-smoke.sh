@@ -42,7 +42,10 @@ apt_install() {
     echo "installed: $*"
 }
 
+# The clean-up steps run whatever failed before, each on its own: a process
+# already ended or a file already gone is no reason to stop cleaning up.
 disable_entry() {
+    set +e
     rm -f "$aptlog"
     if [ -e "$entry" ]; then
         echo 0 | $sudo tee "$entry" >/dev/null && echo "== the qemu-i386 entry is disabled again"
@@ -99,18 +102,34 @@ i686-w64-mingw32-objdump -f "$program" | grep -q "pei-i386"
 
 # --- The run ---------------------------------------------------------------
 folder=$(mktemp -d "${TMPDIR:-/tmp}/duplora-win32-XXXXXX")
-export WINEPREFIX="$folder/prefix" WINEARCH=win64 WINEDEBUG=-all
+# Wine's own errors of memory set-up stay on: they name the one known way for
+# the 32-bit half to fail under emulation (below).
+export WINEPREFIX="$folder/prefix" WINEARCH=win64 WINEDEBUG=-all,err+virtual
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 xvfb=""
 game=""
 finish() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null
-    /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    set +e
+    [ -z "$game" ] || kill "$game" 2>/dev/null
+    /usr/lib/wine/wineserver -k >/dev/null 2>&1
+    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null
     rm -rf "$folder"
     disable_entry
 }
 trap finish EXIT
+
+# On some kernels (seen on 7.3, not on 6.18) the place where Wine maps the
+# shared user data (0x7ffe0000) is already taken in qemu-i386's guest address
+# space, and every 32-bit Wine process ends at once with
+# STATUS_CONFLICTING_ADDRESSES (c0000018). Says so in one line and ends.
+emulation_refused() {
+    if grep -q 'failed to map the shared user data' "$@" 2>/dev/null; then
+        echo "FAIL: the 32-bit Wine cannot run under qemu-i386 on kernel $(uname -r): the" \
+            "shared user data's address (0x7ffe0000) is taken in the emulated address space" \
+            "(c0000018, STATUS_CONFLICTING_ADDRESSES)"
+        exit 1
+    fi
+}
 
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$folder/display" >/dev/null 2>&1 &
 xvfb=$!
@@ -119,8 +138,9 @@ export DISPLAY=":$(cat "$folder/display")"
 
 step "a 64-bit prefix (its 32-bit half made under emulation: minutes)"
 started=$(date +%s)
-/usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
+/usr/lib/wine/wine64 wineboot -i >"$folder/wineboot.log" 2>&1 || true
 /usr/lib/wine/wineserver -w
+emulation_refused "$folder/wineboot.log"
 echo "prefix ready after $(($(date +%s) - started)) s"
 
 step "duplora.exe (32-bit) started"
@@ -131,7 +151,12 @@ window=""
 for _ in $(seq 600); do
     window=$(xdotool search --onlyvisible --name '^Duplora$' 2>/dev/null | head -n 1) || true
     [ -n "$window" ] && break
-    kill -0 "$game" 2>/dev/null || { cat "$folder/game.log"; echo "FAIL: the program ended"; exit 1; }
+    if ! kill -0 "$game" 2>/dev/null; then
+        emulation_refused "$folder/game.log"
+        cat "$folder/game.log"
+        echo "FAIL: the program ended"
+        exit 1
+    fi
     sleep 1
 done
 [ -n "$window" ] || { echo "FAIL: no window after 600 s"; exit 1; }
