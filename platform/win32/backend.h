@@ -20,6 +20,8 @@ struct NativeParent {
     TControl::Impl* captured = nullptr; // holds the pointer after a left press
     TControl::Impl* hovered = nullptr;  // last control the pointer moved over
     bool tracking = false;              // a leave report is asked for
+    bool pointerIn = false;             // lastPointer holds the last move's place
+    POINT lastPointer{};                // on the screen, of the last move handed on
 };
 
 // Picture controls, shapes and labels are drawn by the window or panel that
@@ -28,6 +30,7 @@ struct NativeControl {
     HWND hwnd = nullptr;          // windowed controls only
     WNDPROC nativeProc = nullptr; // a subclassed native control's own procedure
     HBRUSH background = nullptr;  // panels, the memo, check boxes and radio buttons
+    bool gettingFocus = false;    // a radio button is taking the keyboard focus
 };
 
 struct NativeForm {

@@ -69,6 +69,15 @@ LRESULT ContainerMessage(ParentImpl& p, HWND hwnd, UINT msg, WPARAM wp, LPARAM l
         }
         break;
     case WM_MOUSEMOVE: {
+        // Windows also reports a move when a window moves (or changes) beneath a
+        // pointer that stands still, as a drag step does: the pointer has not
+        // moved, so the controls hear nothing of it.
+        const POINT screen = ScreenPoint(hwnd, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+        if (p.pointerIn && screen.x == p.lastPointer.x && screen.y == p.lastPointer.y) {
+            return 0;
+        }
+        p.pointerIn = true;
+        p.lastPointer = screen;
         const int x = Logical(GET_X_LPARAM(lp), DpiOf(p)), y = Logical(GET_Y_LPARAM(lp), DpiOf(p));
         TControl::Impl* target = p.captured ? p.captured : ControlAt(p, x, y);
         if (p.hovered && p.hovered != target) {
@@ -76,12 +85,12 @@ LRESULT ContainerMessage(ParentImpl& p, HWND hwnd, UINT msg, WPARAM wp, LPARAM l
         }
         p.hovered = target;
         TrackLeave(p, hwnd);
-        Moved(target, target ? Local(p, target, x, y) : POINT{},
-              ScreenPoint(hwnd, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)));
+        Moved(target, target ? Local(p, target, x, y) : POINT{}, screen);
         return 0;
     }
     case WM_MOUSELEAVE:
         p.tracking = false;
+        p.pointerIn = false;
         if (p.hovered) {
             HintLeft(p.hovered);
             p.hovered = nullptr;
@@ -178,7 +187,11 @@ LRESULT ContainerMessage(ParentImpl& p, HWND hwnd, UINT msg, WPARAM wp, LPARAM l
             return 0;
         }
         case ControlKind::RadioButton:
-            static_cast<TRadioButton*>(c->owner)->SetChecked(true);
+            // A radio button that the keyboard focus reaches (Tab) reports a click
+            // as Windows does; only a real click or Space chooses it.
+            if (!c->gettingFocus) {
+                static_cast<TRadioButton*>(c->owner)->SetChecked(true);
+            }
             return 0;
         case ControlKind::Button:
             ButtonPushed(*c);

@@ -173,6 +173,14 @@ LRESULT CALLBACK NativeControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_CONTEXTMENU:
             return 0; // the window's own menu opens on the release instead
+        case WM_SETFOCUS:
+            if (c->kind == ControlKind::RadioButton) {
+                c->gettingFocus = true;
+                const LRESULT r = CallWindowProcA(native, hwnd, msg, wp, lp);
+                c->gettingFocus = false;
+                return r;
+            }
+            break;
         default:
             break;
         }
