@@ -133,8 +133,8 @@ void CreateForm(TForm::Impl& f) {
     f.widget = w;
     Qt::WindowFlags flags;
     if (options.border == TBorderStyle::bsToolWindow) {
-        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                Qt::WindowCloseButtonHint;
+        flags =
+            Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     } else {
         flags = Qt::Window | Qt::FramelessWindowHint;
     }
@@ -176,6 +176,9 @@ void EndModal(TForm::Impl& f) {
 
 void ApplyFormStyle(TForm::Impl& f) {
     QWidget* w = f.widget;
+    if (SetStaysOnTopInPlace(w, f.style == TFormStyle::fsStayOnTop)) {
+        return;
+    }
     const bool shown = w->isVisible();
     const bool active = w->isActiveWindow();
     const QPoint pos = w->pos();

@@ -5,10 +5,10 @@
 
 #include "platform/qt/qt_impl.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QAbstractButton>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -139,7 +139,8 @@ class WindowKeys : public QObject {
     }
 
   private:
-    // A window made anew (as "Always on top" does) comes back with its focus
+    // A window made anew (as "Always on top" does where the window system
+    // cannot change it in place) comes back with its focus
     // cues off and, although the window system still gives it the keyboard,
     // not active for the widgets, so that no control has the keyboard: as it
     // is shown again both are put back as they were.
@@ -193,11 +194,10 @@ WindowWatch& WatchOf(TForm& form) {
     QWidget* w = FormQWidget(form);
     WindowKeys& keys = Keys();
     if (!keys.windows.count(w)) {
-        QObject::connect(w, &QObject::destroyed, &keys,
-                         [&keys, w] {
-                             keys.windows.erase(w);
-                             keys.usedIn.erase(w);
-                         });
+        QObject::connect(w, &QObject::destroyed, &keys, [&keys, w] {
+            keys.windows.erase(w);
+            keys.usedIn.erase(w);
+        });
     }
     return keys.windows[w];
 }

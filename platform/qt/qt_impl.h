@@ -56,6 +56,10 @@ void OwnBy(QWidget* display, QWidget* owner);
 // Gives a dialog or a box a title and a close box and nothing else; makes the
 // platform window.
 void AskForCloseBoxOnly(QWidget* w);
+// Under X, a shown window is put above the others (or no longer) in place,
+// through the window manager, without being made anew; false where that cannot
+// be done, and nothing is changed then.
+bool SetStaysOnTopInPlace(QWidget* w, bool on);
 
 // One drawing on a drawing surface whose double-size copy is not kept yet: a
 // fill, or a copy of a block of a picture (held shared, not copied).

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace duplora {
 
@@ -74,12 +75,57 @@ void AskForCloseBoxOnly(QWidget* w) {
         return;
     }
     const std::uint32_t hints[5] = {kMwmHintsFunctions | kMwmHintsDecorations,
-                                    kMwmFuncMove | kMwmFuncClose,
-                                    kMwmDecorBorder | kMwmDecorTitle, 0, 0};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(w->winId()),
-                        atom->atom, atom->atom, 32, 5, hints);
+                                    kMwmFuncMove | kMwmFuncClose, kMwmDecorBorder | kMwmDecorTitle,
+                                    0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(w->winId()), atom->atom,
+                        atom->atom, 32, 5, hints);
     xcb_flush(c);
     std::free(atom);
+#endif
+}
+
+bool SetStaysOnTopInPlace(QWidget* w, bool on) {
+#if QT_CONFIG(xcb)
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || !w->isVisible() || !w->windowHandle()) {
+        return false;
+    }
+    xcb_connection_t* c = x11->connection();
+    auto atomOf = [c](const char* name) {
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(r);
+        return a;
+    };
+    const xcb_atom_t state = atomOf("_NET_WM_STATE"), above = atomOf("_NET_WM_STATE_ABOVE");
+    if (state == XCB_ATOM_NONE || above == XCB_ATOM_NONE) {
+        return false;
+    }
+    // Qt's own record of the flags, for the next time the window is shown; the
+    // window system hears of the change through the window manager (EWMH).
+    Qt::WindowFlags flags = w->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    w->overrideWindowFlags(flags);
+    w->windowHandle()->setFlags(flags);
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = static_cast<xcb_window_t>(w->winId());
+    e.type = state;
+    e.data.data32[0] = on ? 1 : 0; // _NET_WM_STATE_ADD or _NET_WM_STATE_REMOVE
+    e.data.data32[1] = above;
+    e.data.data32[3] = 1; // from an application
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+    return true;
+#else
+    (void)w;
+    (void)on;
+    return false;
 #endif
 }
 
