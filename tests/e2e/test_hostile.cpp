@@ -240,7 +240,8 @@ TEST(Hostile, ARelativeConfigHomeIsIgnored) {
 
 // Without HOME (and without XDG_CONFIG_HOME) the home folder is the user
 // database's, not the root of the file system. The test runs the program in a
-// mount namespace of its own where that folder is one of the test's.
+// mount namespace of its own where that folder is one of the test's and the
+// root file system is read-only, so that a wrong place writes nothing.
 TEST(Hostile, WithoutHomeTheSettingsGoToTheHomeOfTheUserDatabase) {
     if (UnderWine()) {
         GTEST_SKIP() << "the settings file of the Linux program";
@@ -256,9 +257,9 @@ TEST(Hostile, WithoutHomeTheSettingsGoToTheHomeOfTheUserDatabase) {
     const std::string inner = Script(desk, "inner", "unset HOME XDG_CONFIG_HOME");
     const fs::path outer = fs::path(desk.home()) / "outer.sh";
     // unshare and the shell end in exec: the pid stays the program's.
-    WriteFile(outer,
-              "#!/bin/sh\nexec unshare -m sh -c 'mount --bind \"$0\" \"$1\" && exec \"$2\"' '" +
-                  home.string() + "' '" + me->pw_dir + "' '" + inner + "'\n");
+    WriteFile(outer, "#!/bin/sh\nexec unshare -m sh -c 'mount --bind \"$0\" \"$1\" && "
+                     "mount -o remount,bind,ro / && exec \"$2\"' '" +
+                         home.string() + "' '" + me->pw_dir + "' '" + inner + "'\n");
     fs::permissions(outer, fs::perms::owner_all);
     const ProgramIs program(outer.string());
     Game game(desk);
