@@ -248,7 +248,7 @@ TEST(Hostile, WithoutHomeTheSettingsGoToTheHomeOfTheUserDatabase) {
     }
     const passwd* me = getpwuid(getuid());
     if (geteuid() != 0 || !me || !me->pw_dir || !fs::is_directory(me->pw_dir) ||
-        std::system("unshare -m true >/dev/null 2>&1") != 0) {
+        std::system("unshare -m sh -c 'mount -o remount,bind,ro /' >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "needs root and a mount namespace to stand in for the home folder";
     }
     Desktop desk;
