@@ -117,6 +117,22 @@ TEST(SettingsPlace, WithoutHomeTheUserDatabaseGivesTheHomeFolder) {
     }
 }
 
+// A home folder that is not there gives no usable place: the store cannot be
+// opened (the settings error), and nothing is made in its stead.
+TEST(SettingsPlace, WithoutAUsableFolderTheStoreCannotBeOpened) {
+    Folder f;
+    const fs::path missing = f.path() / "gone";
+    const Env config("XDG_CONFIG_HOME", nullptr);
+    const Env home("HOME", missing.c_str());
+    EXPECT_FALSE(SettingsFilePath());
+    SettingsStore store;
+    EXPECT_FALSE(store.OpenKey());
+    store.WriteInteger("Sound", 1);
+    EXPECT_FALSE(store.CloseKey());
+    EXPECT_TRUE(fs::is_empty(f.path()));
+    EXPECT_EQ(store.Location(), "");
+}
+
 // The kinds of things under the file's name, directly and behind a link.
 TEST(SettingsPlace, OnlyARegularFileOrNothingIsUsable) {
     Folder f;
