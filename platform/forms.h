@@ -26,6 +26,11 @@ struct TFormOptions {
     TFont font;
 };
 
+// A rectangle of the screen in the coordinates of a form's Left and Top.
+struct TScreenArea {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
 class TPopupMenu;
 
 // A top-level window. Its controls are made with the form as their parent.
@@ -40,6 +45,9 @@ class TForm : public TWinParent {
     int Top() const;
     void SetLeft(int left); // moves the window at once; no limit keeps it on a screen
     void SetTop(int top);
+    // The work area of each monitor (less the panels and task bars), in the
+    // coordinates of Left and Top; empty when the desktop does not tell.
+    std::vector<TScreenArea> MonitorWorkAreas() const;
     bool Visible() const;
     void Show(); // visible and brought to the front
     void Hide();

@@ -1,9 +1,14 @@
 // The settings store: the per-user place of the stored values, the same class
 // in each backend. The Qt backend keeps them in the QSettings of organisation
 // "Veltrano", application "Duplora", in its native form (on Linux the file
-// $XDG_CONFIG_HOME/Veltrano/Duplora.conf). The Win32 backend keeps them in the
-// registry itself: HKEY_CURRENT_USER\software\Veltrano\Duplora, REG_DWORD
-// values. No toolkit type in this header.
+// $XDG_CONFIG_HOME/Veltrano/Duplora.conf, by the XDG rules: a relative or empty
+// XDG_CONFIG_HOME is ignored for ~/.config, the home folder comes from the
+// user database without HOME, and without a usable folder the store cannot be
+// opened). Only a regular file, or a link to one, is read or replaced there:
+// anything else under that name is a file that cannot be opened. The Win32
+// backend keeps them in the registry itself:
+// HKEY_CURRENT_USER\software\Veltrano\Duplora, REG_DWORD values. No toolkit
+// type in this header.
 //
 // On Linux copies of the program save in turn (an flock on the settings
 // folder, dropped by the kernel however its holder ends). Holding its turn, a

@@ -9,6 +9,7 @@
 #include "ui/frm_temas.h"
 #include "ui/rules/layout.h"
 #include "ui/rules/outline.h"
+#include "ui/rules/place.h"
 
 namespace duplora {
 
@@ -61,6 +62,7 @@ void TfrmMain::FormActivate() {
         SettingsStore store;
         FormSettings target(*this);
         LoadSettings(store, target);
+        target.PlaceWindow();
     }
     CreateBoardCoins(core, imgTabuleiro.get(), imgFicha.get());
     CreateAnimationSprites(
@@ -72,6 +74,24 @@ void TfrmMain::FormActivate() {
         TrayIcon(TrayIconAction::NIM_MODIFY, imgIcon.get());
     }
     NewGame(core);
+}
+
+void FormSettings::PlaceWindow() {
+    if (!left_ && !top_) {
+        return;
+    }
+    std::vector<rules::ScreenArea> areas;
+    for (const TScreenArea& a : form_.MonitorWorkAreas()) {
+        areas.push_back({a.left, a.top, a.width, a.height});
+    }
+    const rules::Place place =
+        rules::ReachablePlace({left_.value_or(form_.Left()), top_.value_or(form_.Top())}, areas);
+    if (left_ || place.left != form_.Left()) {
+        form_.SetLeft(place.left);
+    }
+    if (top_ || place.top != form_.Top()) {
+        form_.SetTop(place.top);
+    }
 }
 
 void TfrmMain::FormDestroy() {

@@ -7,7 +7,9 @@
 #include "ui/frm_main.h"
 #include "ui/frm_temas.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace duplora {
@@ -17,15 +19,16 @@ namespace duplora {
 std::unique_ptr<Presentation> MakeBoardPresentation(TfrmMain& form);
 
 // The live settings: the main window's position, its three option boxes and
-// the two radio buttons of the themes dialog.
+// the two radio buttons of the themes dialog. The position a load reads is
+// applied by PlaceWindow, once both values are known.
 class FormSettings final : public SettingsTarget {
   public:
     explicit FormSettings(TfrmMain& form) : form_(form) {}
 
     std::int32_t WindowLeft() override { return form_.Left(); }
     std::int32_t WindowTop() override { return form_.Top(); }
-    void SetWindowLeft(std::int32_t left) override { form_.SetLeft(left); }
-    void SetWindowTop(std::int32_t top) override { form_.SetTop(top); }
+    void SetWindowLeft(std::int32_t left) override { left_ = left; }
+    void SetWindowTop(std::int32_t top) override { top_ = top; }
     bool AlwaysOnTop() override { return form_.chkAlways->Checked(); }
     void SetAlwaysOnTop(bool on) override { form_.chkAlways->SetChecked(on); }
     bool IconOnTray() override { return form_.chkTrayIcon->Checked(); }
@@ -40,8 +43,14 @@ class FormSettings final : public SettingsTarget {
     void ShowMessage(const std::string& text) override { duplora::ShowMessage(text); }
     void Terminate() override { TApplication::Instance().Terminate(); }
 
+    // Moves the window to the place read, left then top; to the default place
+    // instead where the read one would leave the drag strip on no monitor's
+    // work area. Nothing read, nothing moved.
+    void PlaceWindow();
+
   private:
     TfrmMain& form_;
+    std::optional<std::int32_t> left_, top_;
 };
 
 } // namespace duplora

@@ -210,6 +210,15 @@ void TForm::SetTop(int top) {
     d_->widget->move(d_->widget->x(), top);
 }
 
+std::vector<TScreenArea> TForm::MonitorWorkAreas() const {
+    std::vector<TScreenArea> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect r = screen->availableGeometry();
+        areas.push_back({r.x(), r.y(), r.width(), r.height()});
+    }
+    return areas;
+}
+
 bool TForm::Visible() const {
     return d_->widget->isVisible();
 }

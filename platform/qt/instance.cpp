@@ -1,9 +1,12 @@
 // One copy per session on Linux: the first copy listens on a local socket in
-// the user's runtime folder, named after the display; a later start connects
-// to it, which is the whole request, and ends. A socket left by a copy that was
-// killed accepts no connection and is replaced. The socket is a plain Unix
-// socket watched by the event loop.
+// the user's private meeting folder, named after the display; a later start
+// connects to it and waits for the copy's answer, which is the whole request,
+// and ends. A socket left by a copy that was killed accepts no connection and
+// is replaced; so is one whose listener is another user, and a copy that does
+// not answer in time is taken for gone. The socket is a plain Unix socket
+// watched by the event loop.
 #include "platform/instance.h"
+#include "session_folder.h"
 #include "session_socket.h"
 
 #include <QByteArray>
@@ -19,6 +22,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -33,7 +37,9 @@ namespace duplora {
 namespace {
 
 constexpr int kConnectMs = 2000;
-constexpr int kLockMs = 10000;
+constexpr int kLockMs = 3000;
+constexpr int kAnswerMs = 5000; // a copy that takes longer is hung or going
+constexpr char kAnswer = '!';   // what the running copy says to each later start
 
 // The socket's address; false when the path does not fit in one.
 bool AddressOf(const QString& path, sockaddr_un& address) {
@@ -47,15 +53,23 @@ bool AddressOf(const QString& path, sockaddr_un& address) {
     return true;
 }
 
-// The folder of the user's sockets: $XDG_RUNTIME_DIR, else the temporary
-// folder (shared by every user, so the name then carries the user's number).
-QString SocketFolder(QString& userPart) {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir(runtime).exists()) {
-        return runtime;
-    }
-    userPart = QStringLiteral("-%1").arg(getuid());
-    return QDir::tempPath();
+// The process at the other end of a connected socket is this user's.
+bool PeerIsThisUser(int fd) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+           peer.uid == ::getuid();
+}
+
+// Waits up to ms for the running copy's answer on the connected socket.
+bool Answered(int fd, int ms) {
+    pollfd wait{fd, POLLIN, 0};
+    int ready;
+    do {
+        ready = ::poll(&wait, 1, ms);
+    } while (ready < 0 && errno == EINTR);
+    char answer = 0;
+    return ready > 0 && ::recv(fd, &answer, 1, MSG_DONTWAIT) == 1 && answer == kAnswer;
 }
 
 // Two copies started at the same moment take turns on a lock that the system
@@ -69,8 +83,14 @@ QString SocketFolder(QString& userPart) {
 class SessionLock {
   public:
     explicit SessionLock(const QString& path) {
-        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
-                     0600);
+        fd_ = ::open(QFile::encodeName(path).constData(),
+                     O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        struct stat opened {};
+        if (fd_ >= 0 && (::fstat(fd_, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+                         opened.st_uid != ::getuid())) {
+            ::close(fd_); // not a lock of ours: the start goes on without it
+            fd_ = -1;
+        }
         for (int waited = 0; fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0; waited += kPollMs) {
             if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kLockMs) {
                 ::close(fd_);
@@ -94,7 +114,7 @@ class SessionLock {
 };
 
 // A session is the user and the display: one copy per X display (or Wayland
-// display) of one user.
+// display) of one user. Empty when the user has no private folder for it.
 QString SocketPath() {
     QString display = QGuiApplication::platformName() == QLatin1String("wayland")
                           ? qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"))
@@ -102,15 +122,14 @@ QString SocketPath() {
     // The display name may hold a host name and a path; a short digest names it.
     const QByteArray digest =
         QCryptographicHash::hash(display.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
-    QString userPart;
-    const QString folder = SocketFolder(userPart);
-    return folder +
-           QStringLiteral("/duplora%1-%2.socket").arg(userPart, QString::fromLatin1(digest));
+    const QString name = QStringLiteral("duplora-%1.socket").arg(QString::fromLatin1(digest));
+    const auto folder = SessionFolder(static_cast<int>(name.size()));
+    return folder ? *folder + QLatin1Char('/') + name : QString();
 }
 
 } // namespace
 
-bool AskRunningCopy(const QString& path) {
+bool AskRunningCopy(const QString& path, int answerMs) {
     sockaddr_un address;
     if (!AddressOf(path, address)) {
         return false;
@@ -127,8 +146,11 @@ bool AskRunningCopy(const QString& path) {
     do {
         result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     } while (result != 0 && errno == EINTR);
+    // A listener of another user is nobody of ours, whatever it would answer.
+    const bool asked =
+        result == 0 && PeerIsThisUser(fd) && (answerMs <= 0 || Answered(fd, answerMs));
     ::close(fd);
-    return result == 0;
+    return asked;
 }
 
 bool ListenForLaterStarts(const QString& path, std::function<void()> onConnection, QObject* owner) {
@@ -164,6 +186,8 @@ bool ListenForLaterStarts(const QString& path, std::function<void()> onConnectio
                                  }
                                  return;
                              }
+                             // The later start may have hung up already.
+                             ::send(client, &kAnswer, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
                              ::close(client);
                              if (handler) {
                                  handler();
@@ -185,9 +209,12 @@ bool ClaimSession(std::function<void()> onAnotherStart) {
         return true; // no desktop to share: every copy is on its own
     }
     const QString path = SocketPath();
+    if (path.isEmpty()) {
+        return true; // no private place to meet: this copy plays on its own
+    }
     const SessionLock lock(path + QStringLiteral(".flock"));
 
-    if (AskRunningCopy(path)) {
+    if (AskRunningCopy(path, kAnswerMs)) {
         return false;
     }
     // Without a socket the program still plays; later starts are not caught.

@@ -2,6 +2,7 @@
 // a time among the copies of the program.
 #include "platform/settings_store.h"
 
+#include "platform/qt/settings_place.h"
 #include "platform/qt/settings_turn.h"
 
 #include <QDir>
@@ -22,9 +23,6 @@
 namespace duplora {
 
 namespace {
-
-const char* const kOrganization = "Veltrano";
-const char* const kApplication = "Duplora";
 
 std::optional<std::int32_t> AsInteger(const QVariant& value) {
     switch (value.typeId()) {
@@ -116,8 +114,8 @@ bool ReadConf(QIODevice& device, QSettings::SettingsMap& map) {
         }
         if (line.startsWith('[') && line.endsWith(']')) {
             const QByteArray name = line.mid(1, line.size() - 2).trimmed();
-            section = name.compare("General", Qt::CaseInsensitive) == 0 ? QString()
-                                                                        : UnescapeKey(name);
+            section =
+                name.compare("General", Qt::CaseInsensitive) == 0 ? QString() : UnescapeKey(name);
             continue;
         }
         const qsizetype eq = line.indexOf('=');
@@ -150,10 +148,11 @@ bool WriteConf(QIODevice& device, const QSettings::SettingsMap& map) {
         if (!out.isEmpty()) {
             out += '\n';
         }
-        const QByteArray name = it.key().isEmpty() ? QByteArray("General")
-                                : it.key().compare(QLatin1String("General"), Qt::CaseInsensitive) == 0
-                                    ? "%" + EscapeKey(it.key())
-                                    : EscapeKey(it.key());
+        const QByteArray name =
+            it.key().isEmpty() ? QByteArray("General")
+            : it.key().compare(QLatin1String("General"), Qt::CaseInsensitive) == 0
+                ? "%" + EscapeKey(it.key())
+                : EscapeKey(it.key());
         out += '[' + name + "]\n" + it.value();
     }
     return device.write(out) == out.size();
@@ -164,9 +163,9 @@ QSettings::Format ConfFormat() {
     return format;
 }
 
-std::unique_ptr<QSettings> OpenSettings() {
-    return std::make_unique<QSettings>(ConfFormat(), QSettings::UserScope, kOrganization,
-                                       kApplication);
+// The settings of the file at path; QSettings reads it at once.
+std::unique_ptr<QSettings> OpenSettings(const QString& path) {
+    return std::make_unique<QSettings>(path, ConfFormat());
 }
 
 } // namespace
@@ -178,6 +177,7 @@ struct SettingsStore::Impl {
     // Both objects share QSettings' parsed copy of the file, which the reader
     // has parsed completely, so the writer meets only its own errors.
     std::unique_ptr<QSettings> reader;
+    QString path;                                          // of the open file
     std::vector<std::pair<QString, std::int32_t>> pending; // in the order written
 };
 
@@ -187,7 +187,15 @@ SettingsStore::~SettingsStore() = default;
 
 bool SettingsStore::OpenKey() {
     d_->pending.clear();
-    d_->reader = OpenSettings();
+    d_->reader.reset();
+    // No usable folder, or something other than a regular file under the
+    // file's name (directly or behind links): nothing reads or writes it.
+    const auto path = SettingsFilePath();
+    if (!path || KindOfSettingsFile(*path) == SettingsFileKind::Unusable) {
+        return false;
+    }
+    d_->path = *path;
+    d_->reader = OpenSettings(d_->path);
     // Parse every section now. A damaged file is not an error here: what can
     // be read is used, the rest is skipped value by value, and the next save
     // writes whole values again.
@@ -237,7 +245,7 @@ bool SettingsStore::CloseKey() {
 #if defined(Q_OS_UNIX)
         // The write waits a little for another copy saving at the same moment,
         // then gives up and reports the failure rather than freeze the window.
-        const QString file = d_->reader->fileName();
+        const QString file = d_->path;
         const auto deadline = SaveClock::now() + kWaitForOtherSave;
         SaveTurn turn(QFileInfo(file).absolutePath());
         if (!turn.Take(deadline) || !ClearLeftovers(file, deadline)) {
@@ -246,10 +254,17 @@ bool SettingsStore::CloseKey() {
             return false;
         }
 #endif
+        // Looked at again in its turn: the save replaces a regular file or makes
+        // a new one, never writes through anything else put there since.
+        if (KindOfSettingsFile(d_->path) == SettingsFileKind::Unusable) {
+            d_->pending.clear();
+            d_->reader.reset();
+            return false;
+        }
         // One sync writes all values at once: QSettings writes a temporary file
         // beside the old one and renames it over it, so a program killed in the
         // middle leaves the previous file whole.
-        const auto writer = OpenSettings();
+        const auto writer = OpenSettings(d_->path);
         for (const auto& [name, value] : d_->pending) {
             writer->setValue(name, static_cast<int>(value));
         }
@@ -263,9 +278,11 @@ bool SettingsStore::CloseKey() {
 
 std::string SettingsStore::Location() const {
     if (d_->reader) {
-        return d_->reader->fileName().toStdString();
+        return d_->path.toStdString();
     }
-    return OpenSettings()->fileName().toStdString();
+    // Only the name: nothing is opened to tell it.
+    const auto path = SettingsFilePath();
+    return path ? path->toStdString() : std::string();
 }
 
 } // namespace duplora

@@ -201,6 +201,29 @@ void TForm::SetTop(int top) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+namespace {
+BOOL CALLBACK CollectWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM found) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoA(monitor, &info)) {
+        reinterpret_cast<std::vector<RECT>*>(found)->push_back(info.rcWork);
+    }
+    return TRUE;
+}
+} // namespace
+
+std::vector<TScreenArea> TForm::MonitorWorkAreas() const {
+    std::vector<RECT> found;
+    EnumDisplayMonitors(nullptr, nullptr, CollectWorkArea, reinterpret_cast<LPARAM>(&found));
+    std::vector<TScreenArea> areas;
+    for (const RECT& r : found) {
+        const int left = Logical(r.left, d_->dpi), top = Logical(r.top, d_->dpi);
+        areas.push_back(
+            {left, top, Logical(r.right, d_->dpi) - left, Logical(r.bottom, d_->dpi) - top});
+    }
+    return areas;
+}
+
 bool TForm::Visible() const {
     return IsWindowVisible(d_->hwnd) != FALSE;
 }

@@ -2,12 +2,16 @@
 // session's namespace and a message-only window of its own class; a later
 // start finds that window, lets the first copy take the foreground, posts it
 // a registered message and ends. The installer asks for the same mutex to
-// tell whether the game runs.
+// tell whether the game runs. The session's namespace and its desktop are
+// shared by every process of the session, also those another user started
+// there ("Run as"): a window is taken for the first copy's only when a process
+// of this user in this session made it.
 #include "platform/instance.h"
 
 #include "platform/win32/win32_impl.h"
 
 #include <utility>
+#include <vector>
 
 namespace duplora {
 
@@ -55,11 +59,59 @@ LRESULT CALLBACK SessionProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
+// One piece of a process token's information (TokenUser, TokenOwner); empty
+// when it cannot be read.
+std::vector<BYTE> TokenPart(HANDLE process, TOKEN_INFORMATION_CLASS part) {
+    std::vector<BYTE> data;
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &token)) {
+        return data;
+    }
+    DWORD size = 0;
+    GetTokenInformation(token, part, nullptr, 0, &size);
+    data.resize(size);
+    if (size == 0 || !GetTokenInformation(token, part, data.data(), size, &size)) {
+        data.clear();
+    }
+    CloseHandle(token);
+    return data;
+}
+
+PSID UserSid(std::vector<BYTE>& user) {
+    return user.empty() ? nullptr : reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+}
+
+// The process runs as this user in this session.
+bool ProcessIsOurs(DWORD pid) {
+    DWORD session = 0, ourSession = 0;
+    if (!ProcessIdToSessionId(pid, &session) ||
+        !ProcessIdToSessionId(GetCurrentProcessId(), &ourSession) || session != ourSession) {
+        return false;
+    }
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) {
+        return false;
+    }
+    std::vector<BYTE> theirs = TokenPart(process, TokenUser);
+    CloseHandle(process);
+    std::vector<BYTE> ours = TokenPart(GetCurrentProcess(), TokenUser);
+    return UserSid(theirs) && UserSid(ours) && EqualSid(UserSid(theirs), UserSid(ours));
+}
+
 void AskRunningCopy() {
     for (DWORD i = 0; i < kFindTries; ++i) {
-        if (HWND first = FindWindowExA(HWND_MESSAGE, nullptr, kSessionClass, nullptr)) {
-            DWORD pid = 0;
-            GetWindowThreadProcessId(first, &pid);
+        // The first window of the class that a process of ours made.
+        HWND first = nullptr;
+        DWORD pid = 0;
+        for (HWND w = FindWindowExA(HWND_MESSAGE, nullptr, kSessionClass, nullptr); w;
+             w = FindWindowExA(HWND_MESSAGE, w, kSessionClass, nullptr)) {
+            GetWindowThreadProcessId(w, &pid);
+            if (ProcessIsOurs(pid)) {
+                first = w;
+                break;
+            }
+        }
+        if (first) {
             // This start is what the player just did: it may hand the
             // foreground on to the copy that comes forward.
             AllowSetForegroundWindow(pid);
