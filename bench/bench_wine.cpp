@@ -3,8 +3,8 @@
 // round so that machine noise hits both alike:
 //   start-up   process start (the wine64 loader) to the first paint that shows
 //              the program's content, read back from the screen after each
-//              damage report: Duplora a coin back in cell 0 of the board, the
-//              minimal window its fill colour;
+//              damage report: Duplora the whole first board (coin backs in
+//              cells 0 and 29), the minimal window its fill colour;
 //   CPU time   from start to two seconds of the program's own process (all its
 //              threads), and apart the CPU time that the prefix's shared
 //              processes (wineserver, explorer.exe, services.exe and the
@@ -311,7 +311,7 @@ int Main(int argc, char** argv) {
     programs[0].name = "Duplora";
     programs[0].title = "Duplora";
     programs[0].exe = o.duplora;
-    programs[0].shows = CoinBackInFirstCell(back);
+    programs[0].shows = WholeFirstBoard(back);
     programs[1].name = "minimal Win32 window";
     programs[1].title = "Minimal";
     programs[1].exe = o.minimal;
@@ -337,8 +337,8 @@ int Main(int argc, char** argv) {
                 "processes (services.exe and its services, explorer.exe) are running before the "
                 "first measured round (`wineboot`, then one warm-up start of each program). Start-up: the loader's start to the first paint that shows the "
                 "program's content, read from the screen after each damage report on the "
-                "window of the program's title and size (Duplora: the coin back in the board's "
-                "first cell; the minimal Win32 window: its fill colour). CPU time: the "
+                "window of the program's title and size (Duplora: the whole first board, coin "
+                "backs in the board's first and last cells; the minimal Win32 window: its fill colour). CPU time: the "
                 "program's own process, all threads, start to two seconds (schedstat); the "
                 "prefix's shared processes (wineserver, explorer.exe, services.exe, its "
                 "services) over the same two seconds apart, since they serve every program of "
