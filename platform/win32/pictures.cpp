@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -108,33 +109,47 @@ void DecodePngPicture(TBitmap::Impl& out, const std::uint8_t* data, std::size_t 
     std::copy(pixels.begin(), pixels.end(), out.bits);
 }
 
-// The double-size art of a picture: "skin@2x.jpg" for "skin.jpg", "ficha@2x.png"
-// for "ficha.bmp". None when there is none, or when it is not twice the size: the
-// picture is then enlarged where needed.
-std::unique_ptr<TBitmap> DecodeDoubled(const std::string& assetName, int width, int height) {
-    const std::string ext = Extension(assetName);
-    const bool jpeg = ext == "jpg" || ext == "jpeg";
-    const std::string name =
-        assetName.substr(0, assetName.rfind('.')) + "@2x." + (jpeg ? ext : std::string("png"));
-    const auto [data, size] = ResourceBytes(ResourceName(name));
-    if (!data) {
+} // namespace
+
+namespace win32 {
+
+std::shared_ptr<TBitmap> DoubleSizeArt(const std::string& assetName, int width, int height) {
+    static std::map<std::string, std::shared_ptr<TBitmap>> decoded; // by picture
+    if (assetName.empty()) {
         return nullptr;
     }
-    auto doubled = std::make_unique<TBitmap>(0, 0);
-    try {
-        if (jpeg) {
-            DecodeJpegPicture(doubled->impl(), data, size, name);
-        } else {
-            DecodePngPicture(doubled->impl(), data, size, name);
+    auto known = decoded.find(assetName);
+    if (known == decoded.end()) {
+        std::shared_ptr<TBitmap> art;
+        const std::string ext = Extension(assetName);
+        const bool jpeg = ext == "jpg" || ext == "jpeg";
+        const std::string name = assetName.substr(0, assetName.rfind('.')) + "@2x." +
+                                 (jpeg ? ext : std::string("png"));
+        const auto [data, size] = ResourceBytes(ResourceName(name));
+        if (data) {
+            art = std::make_shared<TBitmap>(0, 0);
+            try {
+                if (jpeg) {
+                    DecodeJpegPicture(art->impl(), data, size, name);
+                } else {
+                    DecodePngPicture(art->impl(), data, size, name);
+                }
+            } catch (const std::exception&) {
+                art = nullptr;
+            }
         }
-    } catch (const std::exception&) {
+        known = decoded.emplace(assetName, std::move(art)).first;
+    }
+    const std::shared_ptr<TBitmap>& art = known->second;
+    if (!art || art->Width() != 2 * width || art->Height() != 2 * height) {
         return nullptr;
     }
-    if (doubled->Width() != 2 * width || doubled->Height() != 2 * height) {
-        return nullptr;
-    }
-    return doubled;
+    return art;
 }
+
+} // namespace win32
+
+namespace {
 
 // The first image of an icon resource at the system's icon size: the icon
 // group lists its images, the first entry names the one to take. Later entries
@@ -282,8 +297,12 @@ void TCanvas::FillRect(int left, int top, int right, int bottom) {
         std::fill(b.bits + static_cast<std::size_t>(y) * b.width + left,
                   b.bits + static_cast<std::size_t>(y) * b.width + right, pixel);
     }
-    if (b.doubled) {
-        TBitmap::Impl& d = b.doubled->impl();
+    Drawing fill;
+    fill.to = RECT{left, top, right, bottom};
+    fill.fill = true;
+    fill.color = pixel;
+    if (b.DrawsDoubled(std::move(fill))) {
+        TBitmap::Impl& d = *b.Doubled();
         for (int y = 2 * top; y < 2 * bottom && y < d.height; ++y) {
             std::fill(d.bits + static_cast<std::size_t>(y) * d.width + 2 * left,
                       d.bits + static_cast<std::size_t>(y) * d.width + std::min(2 * right, d.width),
@@ -302,7 +321,19 @@ void TCanvas::CopyFrom(const TBitmap& source, int width, int height, int x, int 
     if (width <= 0 || height <= 0 || !s.handle || !d.handle) {
         return;
     }
-    if (d.doubled && d.doubled->impl().handle) {
+    Drawing copy;
+    copy.to = RECT{x, y, x + width, y + height};
+    if (d.surface) {
+        copy.block.resize(static_cast<std::size_t>(width) * height);
+        for (int row = 0; row < height; ++row) {
+            std::copy_n(s.bits + static_cast<std::size_t>(row) * s.width, width,
+                        copy.block.begin() + static_cast<std::ptrdiff_t>(row) * width);
+        }
+        copy.art = s.art;
+        copy.sourceWidth = s.width;
+        copy.sourceHeight = s.height;
+    }
+    if (d.DrawsDoubled(std::move(copy))) {
         win32::CopyDoubled(s, width, height, d, x, y);
     }
     if (&s == &d) {
@@ -356,7 +387,7 @@ void TImage::LoadPicture(const std::string& assetName) {
         } else {
             DecodeBitmapFile(bitmap->impl(), data, size, assetName);
         }
-        bitmap->impl().doubled = DecodeDoubled(assetName, bitmap->Width(), bitmap->Height());
+        bitmap->impl().art = assetName;
     }
     bitmap->impl().owner = d_.get();
     canvas_.reset();
@@ -368,8 +399,9 @@ TCanvas& TImage::Canvas() {
     if (!d_->picture) {
         d_->picture = std::make_unique<TBitmap>(Width(), Height(), clWhite);
         d_->picture->impl().owner = d_.get();
-        // Drawn on at both sizes, so double-size art stays sharp on it.
-        d_->picture->impl().doubled = std::make_unique<TBitmap>(2 * Width(), 2 * Height(), clWhite);
+        // Drawn on at both sizes once a screen shows it at twice the size, so
+        // double-size art stays sharp on it.
+        d_->picture->impl().surface = true;
         canvas_.reset();
     }
     if (!canvas_) {
