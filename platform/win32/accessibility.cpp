@@ -82,7 +82,10 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_GETOBJECT:
         if (IAccessible* object = MakeObject(h, static_cast<LONG>(lp))) {
-            const LRESULT r = LresultFromObject(__uuidof(IAccessible), wp, object);
+            // oleacc.dll, loaded with the first question of a screen reader.
+            static const auto answer = win32::SystemFunction<decltype(&LresultFromObject)>(
+                "oleacc.dll", "LresultFromObject");
+            const LRESULT r = answer ? answer(__uuidof(IAccessible), wp, object) : 0;
             object->Release();
             return r;
         }

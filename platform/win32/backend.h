@@ -45,7 +45,6 @@ struct NativeTimer {
 };
 
 struct NativeApplication {
-    bool coInitialized = false;
     bool quitPosted = false; // the end of the loops has been asked for
 };
 

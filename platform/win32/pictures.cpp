@@ -1,7 +1,9 @@
 // Bitmaps as 32-bit DIB sections, the drawing surface of a picture control,
 // and the pictures built into the program as resources: device-independent
-// bitmaps, icons and JPEG pictures (decoded by the Windows Imaging Component).
+// bitmaps, icons and JPEG pictures (decoded by the Windows Imaging Component),
+// the JPEG pictures of a start from their ready pixels.
 #include "platform/jpeg.h"
+#include "platform/win32/picture_pixels.h"
 #include "platform/win32/win32_impl.h"
 
 #include <algorithm>
@@ -377,6 +379,12 @@ void TImage::LoadPicture(const std::string& assetName) {
     const std::string ext = Extension(assetName);
     if (ext == "ico") {
         DecodeIcon(bitmap->impl(), assetName);
+    } else if (const win32::ReadyPicture* ready = win32::FindReadyPicture(assetName.c_str())) {
+        bitmap->impl().Make(ready->width, ready->height);
+        if (!win32::UnpackPixels(*ready, bitmap->impl().bits)) {
+            throw std::runtime_error("Picture \"" + assetName + "\" cannot be decoded");
+        }
+        bitmap->impl().art = assetName;
     } else {
         const auto [data, size] = ResourceBytes(ResourceName(assetName));
         if (!data) {

@@ -33,7 +33,10 @@ bool Notify(DWORD action, HICON icon, const char* tip) {
     // At most 63 characters and the terminating zero.
     std::strncpy(data.szTip, tip, 63);
     data.szTip[63] = '\0';
-    return Shell_NotifyIconA(action, &data) != FALSE;
+    // shell32.dll, loaded with the icon's first change.
+    static const auto notify =
+        SystemFunction<decltype(&Shell_NotifyIconA)>("shell32.dll", "Shell_NotifyIconA");
+    return notify && notify(action, &data) != FALSE;
 }
 
 std::string ResourceName(const std::string& assetName) {

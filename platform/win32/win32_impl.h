@@ -98,6 +98,15 @@ HWND TrayWindow();
 UINT TaskbarCreatedMessage();
 void TaskbarCreated();
 
+// The address of a function of a system DLL that the first board does not
+// need (COM, the imaging component's COM, accessibility, the shell, sound):
+// the DLL is loaded on the first call for one of its functions, so a start
+// loads none of them. Null when the DLL or the function is missing.
+FARPROC SystemFunctionAddress(const char* dll, const char* name);
+template <class F> F SystemFunction(const char* dll, const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(SystemFunctionAddress(dll, name)));
+}
+
 // Registers the window classes once.
 void RegisterClasses();
 constexpr const char* kFormClass = "DuploraForm";
@@ -172,6 +181,9 @@ void CopyDoubled(const TBitmap::Impl& s, int width, int height, TBitmap::Impl& d
 // "ficha@2x.png" for "ficha.bmp"), decoded once per run; none when there is
 // none or it is not twice width x height.
 std::shared_ptr<TBitmap> DoubleSizeArt(const std::string& assetName, int width, int height);
+// Releases the imaging factory and ends COM on this thread, if a picture
+// decoded made them.
+void ReleaseImaging();
 // A PNG picture built into the program, opaque, as 0x00RRGGBB pixels; false when
 // it cannot be decoded.
 bool DecodePng(const std::uint8_t* data, std::size_t size, int& width, int& height,
