@@ -91,6 +91,10 @@ void MenuCommand(WPARAM menu, LPARAM index);
 
 // The notification-area icon's callback message.
 void TrayMessage(LPARAM message);
+// The icon's first add waits for the first board to be on the screen: a timer
+// of the utility window, whose tick comes once no paint is pending.
+constexpr UINT_PTR kTrayAddTimer = 3;
+void TrayAddDue();
 // The window the icon reports to: the main window, else the utility window.
 HWND TrayWindow();
 // The message Explorer sends every top-level window when its task bar has been
