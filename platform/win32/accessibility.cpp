@@ -141,6 +141,8 @@ Host* HostOfDrawn(TControl& control, RECT& area) {
 void SetAccessible(TControl& control, AccessibleRole role, const std::string& name,
                    NotifyHandler press) {
     TControl::Impl& c = control.impl();
+    // A windowed control described is made now.
+    MakeControl(c);
     if (c.hwnd) {
         // A window of its own: a panel that serves as a button.
         if (Host* h = HostFor(c.hwnd)) {

@@ -42,6 +42,32 @@ void WindowKind(ControlKind kind, const char*& windowClass, DWORD& style) {
     }
 }
 
+// The form a control lies on; none once its parents are gone.
+TForm::Impl* FormOfControl(const TControl::Impl& c) {
+    const ParentImpl* p = c.host;
+    while (p && !p->form) {
+        p = p->control && p->control->host ? p->control->host : nullptr;
+    }
+    return p ? p->form : nullptr;
+}
+
+// A windowed control is made once it is shown on a form that has been shown.
+bool MadeNow(const TControl::Impl& c) {
+    const TForm::Impl* f = FormOfControl(c);
+    return f && f->controlsMade && c.ShownInForm();
+}
+
+// The tab order asked for among a parent's controls, over those made.
+void ApplyTabOrder(const std::vector<TControl::Impl*>& controls) {
+    HWND previous = HWND_TOP;
+    for (TControl::Impl* control : controls) {
+        if (HWND w = control->hwnd) {
+            SetWindowPos(w, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            previous = w;
+        }
+    }
+}
+
 // Makes a child window of the parent at the control's place, above the earlier ones.
 void CreateChild(TControl::Impl& c) {
     const char* windowClass = nullptr;
@@ -58,8 +84,17 @@ void CreateChild(TControl::Impl& c) {
         throw std::runtime_error("Error creating window");
     }
     SetWindowLongPtrA(c.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&c));
-    // Later child windows lie above the earlier ones.
-    SetWindowPos(c.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Later child windows lie above the earlier ones: below the first later
+    // one made before it, else on top.
+    HWND above = HWND_TOP;
+    const auto& siblings = c.host->controls;
+    for (auto it = std::find(siblings.begin(), siblings.end(), &c); it != siblings.end(); ++it) {
+        if (*it != &c && (*it)->hwnd) {
+            above = (*it)->hwnd;
+            break;
+        }
+    }
+    SetWindowPos(c.hwnd, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (c.kind == ControlKind::Panel) {
         c.asParent->hwnd = c.hwnd;
         c.asParent->self = &c;
@@ -69,6 +104,30 @@ void CreateChild(TControl::Impl& c) {
         SetWindowLongPtrA(c.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NativeControlProc)));
     if (c.kind != ControlKind::Memo) {
         SetWindowTextA(c.hwnd, c.caption.c_str());
+    }
+}
+
+// Makes a control that waited: its window as CreateChild makes it, then what
+// was asked of it meanwhile (its font, check state, lines, tab order).
+void MakeWaiting(TControl::Impl& c) {
+    CreateChild(c);
+    SendMessageA(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(c.font, DpiOf(c))), FALSE);
+    if (c.checkSet) {
+        // As set while it waited: on a radio button the check also sets or
+        // clears its tab stop, so a box never set is left as made.
+        SendMessageA(c.hwnd, BM_SETCHECK, c.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    if (c.kind == ControlKind::Memo) {
+        native::SetLines(c, c.lines);
+    }
+    if (!c.visible) {
+        ShowWindow(c.hwnd, SW_HIDE);
+    }
+    if (!c.host->tabOrder.empty()) {
+        ApplyTabOrder(c.host->tabOrder);
+    }
+    if (c.kind == ControlKind::Panel) {
+        MakeShownControls(*c.asParent);
     }
 }
 
@@ -97,6 +156,33 @@ void Frame(HDC dc, const RECT& r, UINT dpi, HBRUSH brush) {
 }
 
 } // namespace
+
+void MakeShownControls(ParentImpl& p) {
+    if (!p.hwnd) {
+        return;
+    }
+    // A copy: making a control may make others.
+    const std::vector<TControl::Impl*> controls = p.controls;
+    for (TControl::Impl* c : controls) {
+        if (c->Windowed() && !c->hwnd && c->ShownInForm()) {
+            MakeWaiting(*c);
+        } else if (c->kind == ControlKind::Panel && c->hwnd) {
+            MakeShownControls(*c->asParent);
+        }
+    }
+}
+
+void MakeControl(TControl::Impl& c) {
+    if (!c.Windowed() || c.hwnd || !c.host) {
+        return;
+    }
+    if (TControl::Impl* panel = c.host->control; panel && !panel->hwnd) {
+        MakeControl(*panel);
+    }
+    if (c.host->hwnd && !c.hwnd) {
+        MakeWaiting(c);
+    }
+}
 
 void PaintControl(const TControl::Impl& c, HDC dc, UINT dpi) {
     const RECT r = DeviceRect(RectOf(c), dpi);
@@ -153,7 +239,9 @@ namespace native {
 
 void CreateControl(TControl::Impl& c) {
     if (c.Windowed()) {
-        CreateChild(c);
+        if (MadeNow(c) && c.host->hwnd) {
+            CreateChild(c);
+        }
     } else {
         InvalidateControl(c);
     }
@@ -185,6 +273,9 @@ void DestroyControl(TControl::Impl& c) {
 }
 
 void PlaceControl(TControl::Impl& c, const ControlBounds& before) {
+    if (c.Windowed() && !c.hwnd) {
+        return; // made at its place
+    }
     if (c.hwnd) {
         const RECT r = DeviceRect(RectOf(c), DpiOf(c));
         MoveWindow(c.hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
@@ -196,8 +287,17 @@ void PlaceControl(TControl::Impl& c, const ControlBounds& before) {
 }
 
 void ShowControl(TControl::Impl& c) {
+    if (c.Windowed() && !c.hwnd) {
+        if (MadeNow(c)) {
+            MakeControl(c);
+        }
+        return;
+    }
     if (c.hwnd) {
         ShowWindow(c.hwnd, c.visible ? SW_SHOWNA : SW_HIDE);
+        if (c.visible && c.kind == ControlKind::Panel && MadeNow(c)) {
+            MakeShownControls(*c.asParent);
+        }
         return;
     }
     if (!c.visible) {
@@ -212,7 +312,7 @@ void ShowControl(TControl::Impl& c) {
 void InvalidateControl(TControl::Impl& c) {
     if (c.hwnd) {
         InvalidateRect(c.hwnd, nullptr, TRUE);
-    } else {
+    } else if (!c.Windowed()) {
         InvalidateOnParent(c, RectOf(c));
     }
 }
@@ -221,7 +321,7 @@ void RepaintControl(TControl::Impl& c) {
     if (c.hwnd) {
         InvalidateRect(c.hwnd, nullptr, TRUE);
         UpdateWindow(c.hwnd);
-    } else if (c.host && c.host->hwnd) {
+    } else if (!c.Windowed() && c.host && c.host->hwnd) {
         InvalidateOnParent(c, RectOf(c));
         UpdateWindow(c.host->hwnd);
     }
@@ -252,16 +352,27 @@ void MeasureCaption(const TFont& font, const std::string& caption, int& width, i
 }
 
 bool Checked(const TControl::Impl& c) {
+    if (!c.hwnd) {
+        return c.checked;
+    }
     return SendMessageA(c.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void SetChecked(TControl::Impl& c, bool checked) {
+    c.checked = checked;
+    if (!c.hwnd) {
+        c.checkSet = true;
+        return; // shown so when made
+    }
     SendMessageA(c.hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     // Drawn whole again: a box that only redraws its mark may lose its focus cue.
     InvalidateRect(c.hwnd, nullptr, TRUE);
 }
 
 void SetLines(TControl::Impl& c, const std::vector<std::string>& lines) {
+    if (!c.hwnd) {
+        return; // given its lines when made
+    }
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i) {
@@ -273,6 +384,7 @@ void SetLines(TControl::Impl& c, const std::vector<std::string>& lines) {
 }
 
 void SetFocus(TControl::Impl& c) {
+    MakeControl(c);
     ::SetFocus(c.hwnd);
 }
 
@@ -297,16 +409,17 @@ void SetTabOrder(const std::vector<TControl*>& controls) {
             }
         }
     }
-    if (overlap) {
+    if (overlap || controls.empty()) {
         return;
     }
-    HWND previous = HWND_TOP;
+    std::vector<TControl::Impl*> order;
     for (TControl* control : controls) {
-        if (HWND w = control->impl().hwnd) {
-            SetWindowPos(w, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            previous = w;
-        }
+        order.push_back(&control->impl());
     }
+    if (ParentImpl* host = order.front()->host) {
+        host->tabOrder = order; // for those made later
+    }
+    ApplyTabOrder(order);
 }
 
 } // namespace duplora

@@ -165,6 +165,12 @@ struct TBitmap::Impl {
     mutable std::vector<Drawing> drawings_; // a surface's, until its side is made
 };
 
+// The windowed controls that wait to be made: MakeShownControls makes those of
+// a parent (and of its panels, all the way down) that are shown; MakeControl
+// makes one now, with its panels first.
+void MakeShownControls(ParentImpl& p);
+void MakeControl(TControl::Impl& c);
+
 // A control's rectangle on its parent.
 inline RECT RectOf(const TControl::Impl& c) {
     return RECT{c.left, c.top, c.left + c.width, c.top + c.height};
