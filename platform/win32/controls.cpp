@@ -322,7 +322,13 @@ void RepaintControl(TControl::Impl& c) {
         InvalidateRect(c.hwnd, nullptr, TRUE);
         UpdateWindow(c.hwnd);
     } else if (!c.Windowed() && c.host && c.host->hwnd) {
-        InvalidateOnParent(c, RectOf(c));
+        TBitmap::Impl* drawn = c.picture ? &c.picture->impl() : nullptr;
+        if (drawn && drawn->changed) {
+            // Only what drawing marked: the rest of the control shows as it is.
+            drawn->changed = false;
+        } else {
+            InvalidateOnParent(c, RectOf(c));
+        }
         UpdateWindow(c.host->hwnd);
     }
 }

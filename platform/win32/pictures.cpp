@@ -259,6 +259,7 @@ void TBitmap::Impl::Changed(const RECT& area) {
     RECT bounds = win32::DeviceRect(RectOf(*owner), dpi);
     IntersectRect(&r, &r, &bounds);
     InvalidateRect(owner->host->hwnd, &r, FALSE);
+    changed = true;
 }
 
 TBitmap::TBitmap(int width, int height, TColor fill) : d_(std::make_unique<Impl>()) {

@@ -137,6 +137,9 @@ struct TBitmap::Impl {
     int width = 0;
     int height = 0;
     TControl::Impl* owner = nullptr; // the picture control that shows this bitmap
+    // Drawing has marked a part of the control for repainting since it last
+    // repainted at once: a repaint at once then sends only what changed.
+    bool changed = false;
     // The picture's asset, whose double-size art Doubled() decodes ("" for none).
     std::string art;
     // A drawing surface (a control's Canvas): its double-size side is made on
