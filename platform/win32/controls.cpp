@@ -42,34 +42,34 @@ void WindowKind(ControlKind kind, const char*& windowClass, DWORD& style) {
     }
 }
 
-// The form a control lies on; none once its parents are gone.
-TForm::Impl* FormOfControl(const TControl::Impl& c) {
-    const ParentImpl* p = c.host;
-    while (p && !p->form) {
-        p = p->control && p->control->host ? p->control->host : nullptr;
+// Repaints an area of the parent later.
+void InvalidateOnParent(const TControl::Impl& c, const RECT& r) {
+    if (c.host && c.host->hwnd) {
+        const RECT device = DeviceRect(r, DpiOf(*c.host));
+        InvalidateRect(c.host->hwnd, &device, FALSE);
     }
-    return p ? p->form : nullptr;
 }
 
-// A windowed control is made once it is shown on a form that has been shown.
-bool MadeNow(const TControl::Impl& c) {
-    const TForm::Impl* f = FormOfControl(c);
-    return f && f->controlsMade && c.ShownInForm();
-}
-
-// The tab order asked for among a parent's controls, over those made.
-void ApplyTabOrder(const std::vector<TControl::Impl*>& controls) {
-    HWND previous = HWND_TOP;
-    for (TControl::Impl* control : controls) {
-        if (HWND w = control->hwnd) {
-            SetWindowPos(w, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            previous = w;
+// A frame one pixel wide inside a rectangle, at a pixel density.
+void Frame(HDC dc, const RECT& r, UINT dpi, HBRUSH brush) {
+    const RECT d = DeviceRect(r, dpi);
+    const int top = Device(r.top + 1, dpi), bottom = Device(r.bottom - 1, dpi);
+    const int left = Device(r.left + 1, dpi), right = Device(r.right - 1, dpi);
+    const RECT sides[] = {{d.left, d.top, d.right, top},
+                          {d.left, bottom, d.right, d.bottom},
+                          {d.left, top, left, bottom},
+                          {right, top, d.right, bottom}};
+    for (const RECT& side : sides) {
+        if (side.right > side.left && side.bottom > side.top) {
+            FillRect(dc, &side, brush);
         }
     }
 }
 
+} // namespace
+
 // Makes a child window of the parent at the control's place, above the earlier ones.
-void CreateChild(TControl::Impl& c) {
+void win32::CreateChild(TControl::Impl& c) {
     const char* windowClass = nullptr;
     DWORD style = 0;
     WindowKind(c.kind, windowClass, style);
@@ -104,83 +104,6 @@ void CreateChild(TControl::Impl& c) {
         SetWindowLongPtrA(c.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NativeControlProc)));
     if (c.kind != ControlKind::Memo) {
         SetWindowTextA(c.hwnd, c.caption.c_str());
-    }
-}
-
-// Makes a control that waited: its window as CreateChild makes it, then what
-// was asked of it meanwhile (its font, check state, lines, tab order).
-void MakeWaiting(TControl::Impl& c) {
-    CreateChild(c);
-    SendMessageA(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(c.font, DpiOf(c))), FALSE);
-    if (c.checkSet) {
-        // As set while it waited: on a radio button the check also sets or
-        // clears its tab stop, so a box never set is left as made.
-        SendMessageA(c.hwnd, BM_SETCHECK, c.checked ? BST_CHECKED : BST_UNCHECKED, 0);
-    }
-    if (c.kind == ControlKind::Memo) {
-        native::SetLines(c, c.lines);
-    }
-    if (!c.visible) {
-        ShowWindow(c.hwnd, SW_HIDE);
-    }
-    if (!c.host->tabOrder.empty()) {
-        ApplyTabOrder(c.host->tabOrder);
-    }
-    if (c.kind == ControlKind::Panel) {
-        MakeShownControls(*c.asParent);
-    }
-}
-
-// Repaints an area of the parent later.
-void InvalidateOnParent(const TControl::Impl& c, const RECT& r) {
-    if (c.host && c.host->hwnd) {
-        const RECT device = DeviceRect(r, DpiOf(*c.host));
-        InvalidateRect(c.host->hwnd, &device, FALSE);
-    }
-}
-
-// A frame one pixel wide inside a rectangle, at a pixel density.
-void Frame(HDC dc, const RECT& r, UINT dpi, HBRUSH brush) {
-    const RECT d = DeviceRect(r, dpi);
-    const int top = Device(r.top + 1, dpi), bottom = Device(r.bottom - 1, dpi);
-    const int left = Device(r.left + 1, dpi), right = Device(r.right - 1, dpi);
-    const RECT sides[] = {{d.left, d.top, d.right, top},
-                          {d.left, bottom, d.right, d.bottom},
-                          {d.left, top, left, bottom},
-                          {right, top, d.right, bottom}};
-    for (const RECT& side : sides) {
-        if (side.right > side.left && side.bottom > side.top) {
-            FillRect(dc, &side, brush);
-        }
-    }
-}
-
-} // namespace
-
-void MakeShownControls(ParentImpl& p) {
-    if (!p.hwnd) {
-        return;
-    }
-    // A copy: making a control may make others.
-    const std::vector<TControl::Impl*> controls = p.controls;
-    for (TControl::Impl* c : controls) {
-        if (c->Windowed() && !c->hwnd && c->ShownInForm()) {
-            MakeWaiting(*c);
-        } else if (c->kind == ControlKind::Panel && c->hwnd) {
-            MakeShownControls(*c->asParent);
-        }
-    }
-}
-
-void MakeControl(TControl::Impl& c) {
-    if (!c.Windowed() || c.hwnd || !c.host) {
-        return;
-    }
-    if (TControl::Impl* panel = c.host->control; panel && !panel->hwnd) {
-        MakeControl(*panel);
-    }
-    if (c.host->hwnd && !c.hwnd) {
-        MakeWaiting(c);
     }
 }
 

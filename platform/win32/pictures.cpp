@@ -1,7 +1,7 @@
 // Bitmaps as 32-bit DIB sections, the drawing surface of a picture control,
 // and the pictures built into the program as resources: device-independent
-// bitmaps, icons and JPEG pictures (decoded by the Windows Imaging Component),
-// the JPEG pictures of a start from their ready pixels.
+// bitmaps, JPEG pictures (decoded by the Windows Imaging Component), the JPEG
+// pictures of a start from their ready pixels, and icons (icon_picture.cpp).
 #include "platform/jpeg.h"
 #include "platform/win32/picture_pixels.h"
 #include "platform/win32/win32_impl.h"
@@ -25,8 +25,10 @@ TColor FromPixel(std::uint32_t p) {
                     static_cast<int>(p & 0xff));
 }
 
-// "skin.jpg" is the resource SKIN_JPG, "skin@2x.jpg" SKIN_2X_JPG.
-std::string ResourceName(const std::string& assetName) {
+} // namespace
+
+// "ficha.bmp" is the resource FICHA_BMP, "skin@2x.jpg" SKIN_2X_JPG.
+std::string win32::ResourceName(const std::string& assetName) {
     std::string name;
     for (char c : assetName) {
         name += c == '.' || c == '@' ? '_'
@@ -34,6 +36,10 @@ std::string ResourceName(const std::string& assetName) {
     }
     return name;
 }
+
+namespace {
+
+using win32::ResourceName;
 
 std::string Extension(const std::string& assetName) {
     const auto dot = assetName.rfind('.');
@@ -150,65 +156,6 @@ std::shared_ptr<TBitmap> DoubleSizeArt(const std::string& assetName, int width, 
 }
 
 } // namespace win32
-
-namespace {
-
-// The first image of an icon resource at the system's icon size: the icon
-// group lists its images, the first entry names the one to take. Later entries
-// (other sizes and depths, for the shell) never change what a picture shows.
-HICON FirstIconImage(const std::string& assetName) {
-    HMODULE module = win32::Instance();
-    HRSRC group = FindResourceA(module, ResourceName(assetName).c_str(), RT_GROUP_ICON);
-    HGLOBAL groupData = group ? LoadResource(module, group) : nullptr;
-    const auto* dir = groupData ? static_cast<const BYTE*>(LockResource(groupData)) : nullptr;
-    // The group: reserved, type, count, then 14-byte entries ending in the image's number.
-    if (!dir || SizeofResource(module, group) < 6 + 14 || (dir[4] | (dir[5] << 8)) == 0) {
-        return nullptr;
-    }
-    const BYTE* entry = dir + 6;
-    const WORD id = static_cast<WORD>(entry[12] | (entry[13] << 8));
-    HRSRC image = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(3)); // RT_ICON
-    HGLOBAL imageData = image ? LoadResource(module, image) : nullptr;
-    auto* bits = imageData ? static_cast<BYTE*>(LockResource(imageData)) : nullptr;
-    if (!bits) {
-        return nullptr;
-    }
-    return CreateIconFromResourceEx(bits, SizeofResource(module, image), TRUE, 0x00030000,
-                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
-                                    LR_DEFAULTCOLOR);
-}
-
-// The first image of an icon resource drawn on the window colour at the system's
-// icon size.
-void DecodeIcon(TBitmap::Impl& out, const std::string& assetName) {
-    HICON icon = FirstIconImage(assetName);
-    if (!icon) {
-        throw std::runtime_error("Picture \"" + assetName + "\" not found");
-    }
-    ICONINFO info{};
-    BITMAP bm{};
-    int w = 32, h = 32;
-    if (GetIconInfo(icon, &info)) {
-        if (GetObject(info.hbmMask, sizeof(bm), &bm)) {
-            w = bm.bmWidth;
-            h = info.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
-        }
-        DeleteObject(info.hbmMask);
-        if (info.hbmColor) {
-            DeleteObject(info.hbmColor);
-        }
-    }
-    out.Make(w, h);
-    std::fill(out.bits, out.bits + static_cast<std::size_t>(w) * h, ToPixel(clBtnFace));
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, out.handle);
-    DrawIconEx(dc, 0, 0, icon, w, h, 0, nullptr, DI_NORMAL);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DestroyIcon(icon);
-}
-
-} // namespace
 
 // ---- bitmaps -------------------------------------------------------------------
 
@@ -379,7 +326,7 @@ void TImage::LoadPicture(const std::string& assetName) {
     auto bitmap = std::make_unique<TBitmap>(0, 0);
     const std::string ext = Extension(assetName);
     if (ext == "ico") {
-        DecodeIcon(bitmap->impl(), assetName);
+        win32::DecodeIconPicture(bitmap->impl(), assetName);
     } else if (const win32::ReadyPicture* ready = win32::FindReadyPicture(assetName.c_str())) {
         bitmap->impl().Make(ready->width, ready->height);
         if (!win32::UnpackPixels(*ready, bitmap->impl().bits)) {

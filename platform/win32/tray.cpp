@@ -41,14 +41,6 @@ bool Notify(DWORD action, HICON icon, const char* tip) {
     return notify && notify(action, &data) != FALSE;
 }
 
-std::string ResourceName(const std::string& assetName) {
-    std::string name;
-    for (char c : assetName) {
-        name += c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return name;
-}
-
 } // namespace
 
 struct TTrayIcon::Impl {

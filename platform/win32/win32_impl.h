@@ -173,6 +173,15 @@ struct TBitmap::Impl {
 // makes one now, with its panels first.
 void MakeShownControls(ParentImpl& p);
 void MakeControl(TControl::Impl& c);
+namespace win32 {
+// A windowed control is made once it is shown on a form that has been shown.
+bool MadeNow(const TControl::Impl& c);
+// Makes a windowed control's child window at its place, above the controls
+// made before it and below those made after it.
+void CreateChild(TControl::Impl& c);
+// The tab order asked for among a parent's controls, over those made.
+void ApplyTabOrder(const std::vector<TControl::Impl*>& controls);
+} // namespace win32
 
 // A control's rectangle on its parent.
 inline RECT RectOf(const TControl::Impl& c) {
@@ -194,6 +203,12 @@ void CopyDoubled(const TBitmap::Impl& s, int width, int height, TBitmap::Impl& d
 // "ficha@2x.png" for "ficha.bmp"), decoded once per run; none when there is
 // none or it is not twice width x height.
 std::shared_ptr<TBitmap> DoubleSizeArt(const std::string& assetName, int width, int height);
+// The resource of a built-in picture: "ficha.bmp" is FICHA_BMP, "skin@2x.jpg"
+// SKIN_2X_JPG.
+std::string ResourceName(const std::string& assetName);
+// An icon resource's first image drawn on the window colour at the system's
+// icon size; throws when there is none.
+void DecodeIconPicture(TBitmap::Impl& out, const std::string& assetName);
 // Releases the imaging factory and ends COM on this thread, if a picture
 // decoded made them.
 void ReleaseImaging();
