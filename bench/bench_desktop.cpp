@@ -2,8 +2,9 @@
 // manager), interleaved round by round so that machine noise hits all alike:
 //   start-up   process start to the first paint that shows the program's
 //              content, read back from the screen after each damage report:
-//              Duplora a coin back in cell 0 of the board, lmemory a card, the
-//              minimal Qt window its fill colour, xlogo its logo (two colours);
+//              Duplora the whole first board (coin backs in cells 0 and 29),
+//              lmemory a card, the minimal Qt window its fill colour, xlogo its
+//              logo (two colours);
 //   CPU time   of all the program's threads from start to two seconds;
 //   memory     resident set two seconds after start;
 //   frames     when each animation frame reaches the screen after the click
@@ -432,7 +433,7 @@ int Main(int argc, char** argv) {
     programs[0].name = "Duplora";
     programs[0].argv = {o.duplora};
     programs[0].isDuplora = true;
-    programs[0].shows = CoinBackInFirstCell(back);
+    programs[0].shows = WholeFirstBoard(back);
     programs[1].name = "lmemory";
     programs[1].argv = {"lmemory"};
     programs[1].shows = ShowsCard;
@@ -485,8 +486,8 @@ int Main(int argc, char** argv) {
     std::printf("## Start-up and memory\n\n");
     std::printf("%d interleaved rounds after one warm-up round; medians. Start-up: process "
                 "start to the first paint that shows the program's content, read from the "
-                "screen after each damage report (Duplora: the coin back in the board's first "
-                "cell; lmemory: its first card; the minimal Qt window: its fill colour; xlogo: "
+                "screen after each damage report (Duplora: the whole first board, coin backs in "
+                "the board's first and last cells; lmemory: its first card; the minimal Qt window: its fill colour; xlogo: "
                 "its logo). CPU time: all threads, start to two seconds (schedstat). Memory: "
                 "VmRSS two seconds after start.\n\n",
                 o.rounds);

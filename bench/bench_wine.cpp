@@ -3,8 +3,8 @@
 // round so that machine noise hits both alike:
 //   start-up   process start (the wine64 loader) to the first paint that shows
 //              the program's content, read back from the screen after each
-//              damage report: Duplora a coin back in cell 0 of the board, the
-//              minimal window its fill colour;
+//              damage report: Duplora the whole first board (coin backs in
+//              cells 0 and 29), the minimal window its fill colour;
 //   CPU time   from start to two seconds of the program's own process (all its
 //              threads), and apart the CPU time that the prefix's shared
 //              processes (wineserver, explorer.exe, services.exe and the
@@ -22,6 +22,7 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -148,7 +149,7 @@ struct Program {
     std::string name, title;
     std::string exe;
     ContentTest shows;
-    std::vector<double> startMs, mapMs, firstDamageMs, cpuMs, sharedCpuMs, rssKb;
+    std::vector<double> startMs, mapMs, firstDamageMs, cpuMs, sharedCpuMs, rssKb, closeMs;
     int failures = 0;
 };
 
@@ -168,8 +169,11 @@ std::map<pid_t, double> SharedCpu(const Prefix& prefix, pid_t program) {
 // takes about two seconds a window there): a killed Duplora held up the next
 // start of either program by about two seconds. Only the program's own process
 // is ended: explorer.exe, which Wine starts from the first program that makes
-// a window, shares its process group and serves every later start.
-void EndProgram(Display* dpy, Window window, pid_t pid) {
+// a window, shares its process group and serves every later start. Returns the
+// time from the close request to the process's end (ms), or NaN when it had to
+// be killed.
+double EndProgram(Display* dpy, Window window, pid_t pid) {
+    const auto asked = Clock::now();
     if (window) {
         XEvent close{};
         close.xclient.type = ClientMessage;
@@ -180,16 +184,17 @@ void EndProgram(Display* dpy, Window window, pid_t pid) {
         close.xclient.data.l[1] = CurrentTime;
         XSendEvent(dpy, window, False, NoEventMask, &close);
         XSync(dpy, False);
-        for (int i = 0; i < 250; ++i) {
+        for (int i = 0; i < 5000; ++i) {
             if (waitpid(pid, nullptr, WNOHANG) == pid) {
-                return;
+                return MsSince(asked, Clock::now());
             }
-            usleep(20000);
+            usleep(1000);
         }
         std::fprintf(stderr, "process %d did not end on a close request\n", pid);
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+    return std::nan("");
 }
 
 // `watchedTitle` is the title the watcher looks for.
@@ -231,7 +236,10 @@ void StartOnce(e2e::Desktop& desktop, Watcher& watcher, const Prefix& prefix, Pr
         shared += ms - (before == sharedBefore.end() ? 0 : before->second);
     }
     program.sharedCpuMs.push_back(shared);
-    EndProgram(desktop.display(), watcher.target(), pid);
+    const double closed = EndProgram(desktop.display(), watcher.target(), pid);
+    if (!std::isnan(closed)) {
+        program.closeMs.push_back(closed);
+    }
 }
 
 // The program's window: its title and the size both programs have.
@@ -311,7 +319,7 @@ int Main(int argc, char** argv) {
     programs[0].name = "Duplora";
     programs[0].title = "Duplora";
     programs[0].exe = o.duplora;
-    programs[0].shows = CoinBackInFirstCell(back);
+    programs[0].shows = WholeFirstBoard(back);
     programs[1].name = "minimal Win32 window";
     programs[1].title = "Minimal";
     programs[1].exe = o.minimal;
@@ -337,32 +345,34 @@ int Main(int argc, char** argv) {
                 "processes (services.exe and its services, explorer.exe) are running before the "
                 "first measured round (`wineboot`, then one warm-up start of each program). Start-up: the loader's start to the first paint that shows the "
                 "program's content, read from the screen after each damage report on the "
-                "window of the program's title and size (Duplora: the coin back in the board's "
-                "first cell; the minimal Win32 window: its fill colour). CPU time: the "
+                "window of the program's title and size (Duplora: the whole first board, coin "
+                "backs in the board's first and last cells; the minimal Win32 window: its fill colour). CPU time: the "
                 "program's own process, all threads, start to two seconds (schedstat); the "
                 "prefix's shared processes (wineserver, explorer.exe, services.exe, its "
                 "services) over the same two seconds apart, since they serve every program of "
                 "the prefix. Memory: VmRSS of the program's process two seconds after "
-                "start.\n\n",
+                "start. Close: from the close request (WM_DELETE_WINDOW, as a player's "
+                "close) to the end of the program's process.\n\n",
                 WineVersion(o.wine).c_str(), o.rounds);
     std::printf("| program | start-up (ms) | window mapped (ms) | first damage (ms) | CPU time, "
                 "program (ms) | CPU time, shared Wine processes (ms) | resident memory (MB) | "
-                "failed starts |\n");
-    std::printf("|---|---|---|---|---|---|---|---|\n");
+                "close (ms) | failed starts |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
     for (const auto& p : programs) {
-        std::printf("| %s | %s | %s | %s | %s | %s | %s | %d |\n", p.name.c_str(),
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %d |\n", p.name.c_str(),
                     Fixed(Median(p.startMs)).c_str(), Fixed(Median(p.mapMs)).c_str(),
                     Fixed(Median(p.firstDamageMs)).c_str(), Fixed(Median(p.cpuMs)).c_str(),
                     Fixed(Median(p.sharedCpuMs)).c_str(), Fixed(Median(p.rssKb) / 1024).c_str(),
-                    p.failures);
+                    Fixed(Median(p.closeMs)).c_str(), p.failures);
     }
     auto ratio = [](const std::vector<double>& a, const std::vector<double>& b) {
         return Fixed(Median(a) / Median(b), 2);
     };
-    std::printf("| Duplora / minimal | %s | %s | %s | %s | %s | %s | |\n",
+    std::printf("| Duplora / minimal | %s | %s | %s | %s | %s | %s | %s | |\n",
                 ratio(d.startMs, m.startMs).c_str(), ratio(d.mapMs, m.mapMs).c_str(),
                 ratio(d.firstDamageMs, m.firstDamageMs).c_str(), ratio(d.cpuMs, m.cpuMs).c_str(),
-                ratio(d.sharedCpuMs, m.sharedCpuMs).c_str(), ratio(d.rssKb, m.rssKb).c_str());
+                ratio(d.sharedCpuMs, m.sharedCpuMs).c_str(), ratio(d.rssKb, m.rssKb).c_str(),
+                ratio(d.closeMs, m.closeMs).c_str());
     std::printf("\nEvery start-up (ms):\n\n");
     for (const auto& p : programs) {
         std::printf("- %s:", p.name.c_str());

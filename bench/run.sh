@@ -79,6 +79,24 @@ if [ -z "$skipped" ]; then
         echo "Windows program under Wine: the measurement failed (see above)"
         printf '## Windows program under Wine\n\nThe measurement failed: see the output of `%s`.\n' "$command" >"$tmp/wine.md"
     fi
+    # Where the Windows start goes: the wineserver requests by phase.
+    echo "Wineserver requests of one start..."
+    if duplora_requests=$(sh "$top/bench/wine_requests.sh" "$win_build/duplora.exe" \
+            "$win_build/bench/minimal_win32.exe" --board) &&
+        minimal_requests=$(sh "$top/bench/wine_requests.sh" "$win_build/bench/minimal_win32.exe" \
+            "$win_build/bench/minimal_win32.exe"); then
+        {
+            echo
+            echo "Where the Windows start goes: the wineserver requests of the program's main thread in one start after a warm-up start, counted from the process's first request (\`bench/wine_requests.sh\`). Under Wine a start costs round trips to the wineserver more than computation. The phases end at the first window made (\`create_window\`: up to there the process, its DLLs, the run-time and the first user32 calls), at the first paint (\`get_update_region\`: the windows, the pictures, the settings, the show and the first activation) and at the 30th paint, the whole first board (the deal repaints its coins one by one)."
+            echo
+            echo "| program | requests to the first window | to the first paint | to the whole first board | windows made before the first paint | most frequent before the first paint |"
+            echo "|---|---|---|---|---|---|"
+            echo "| Duplora $duplora_requests"
+            echo "| minimal Win32 window $minimal_requests"
+        } >>"$tmp/wine.md"
+    else
+        printf '\nThe wineserver requests could not be counted (see `sh bench/wine_requests.sh`).\n' >>"$tmp/wine.md"
+    fi
 else
     echo "Windows program under Wine: skipped, $skipped"
     printf '## Windows program under Wine\n\nSkipped: %s.\n' "$skipped" >"$tmp/wine.md"

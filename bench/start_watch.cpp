@@ -179,9 +179,14 @@ Image LoadAsset(const std::string& dir, const std::string& name) {
     return img;
 }
 
-ContentTest CoinBackInFirstCell(const Image& back) {
+ContentTest WholeFirstBoard(const Image& back) {
     return [&back](e2e::Desktop& desktop, const Rect& w) {
-        return desktop.Grab({w.x + kBoard.x, w.y + kBoard.y, kCell, kCell}) == back;
+        // The deal draws the cells in order: the last one shows when all do.
+        const int last = kBoard.w / kCell * (kBoard.h / kCell) - 1;
+        const int cols = kBoard.w / kCell;
+        return desktop.Grab({w.x + kBoard.x, w.y + kBoard.y, kCell, kCell}) == back &&
+               desktop.Grab({w.x + kBoard.x + last % cols * kCell,
+                             w.y + kBoard.y + last / cols * kCell, kCell, kCell}) == back;
     };
 }
 

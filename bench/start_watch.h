@@ -62,8 +62,9 @@ const Rect kBoard{25, 55, 210, 175}; // Duplora's board in its window
 
 // Whether the window at `window` on the screen shows the program's content.
 using ContentTest = std::function<bool(e2e::Desktop&, const Rect& window)>;
-// Duplora: the coin back in cell 0, the board's top left corner.
-ContentTest CoinBackInFirstCell(const Image& back);
+// Duplora: the whole first board, the coin back in cell 0 (the board's top
+// left corner) and in cell 29 (its bottom right corner, the deal's last).
+ContentTest WholeFirstBoard(const Image& back);
 // The minimal windows: their fill colour at their centre.
 bool ShowsFill(e2e::Desktop& desktop, const Rect& w);
 

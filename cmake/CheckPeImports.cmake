@@ -1,7 +1,10 @@
 cmake_minimum_required(VERSION 3.25)
 # Checks a Windows program with objdump -p: its format (PE32 for 32-bit,
-# PE32+ for 64-bit) and that every DLL it imports is a DLL of Windows itself.
-#   cmake -DOBJDUMP=... -DPROGRAM=duplora.exe -DBITS=64 -P CheckPeImports.cmake
+# PE32+ for 64-bit), that every DLL it imports is a DLL of Windows itself, and
+# that it imports none of the DLLs it loads on first use (LATE, separated by
+# commas): the first board needs none of them.
+#   cmake -DOBJDUMP=... -DPROGRAM=duplora.exe -DBITS=64 [-DLATE=ole32,shell32]
+#         -P CheckPeImports.cmake
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM}
   OUTPUT_VARIABLE dump RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -22,6 +25,7 @@ endif()
 
 # The system's own DLLs (the C run-time msvcrt.dll ships with every Windows).
 set(system_dlls advapi32 gdi32 kernel32 msvcrt oleacc ole32 oleaut32 shell32 user32 winmm)
+string(REPLACE "," ";" late_dlls "${LATE}")
 string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${dump}")
 if(NOT imports)
   message(FATAL_ERROR "${PROGRAM} imports no DLL at all")
@@ -31,6 +35,9 @@ foreach(line ${imports})
   string(TOLOWER "${dll}" dll)
   if(NOT dll IN_LIST system_dlls)
     message(FATAL_ERROR "${PROGRAM} imports ${dll}.dll, which is not a Windows DLL")
+  endif()
+  if(dll IN_LIST late_dlls)
+    message(FATAL_ERROR "${PROGRAM} imports ${dll}.dll, which it is to load on first use")
   endif()
   message(STATUS "imports ${dll}.dll")
 endforeach()

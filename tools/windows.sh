@@ -15,7 +15,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${DUPLORA_BUILD_DIR:-$top/build}
 jobs=$(nproc)
 
-packages="cmake ninja-build googletest
+packages="cmake ninja-build googletest g++ libjpeg62-turbo-dev
  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
  binutils-mingw-w64-i686 wine wine64 nsis
  xvfb xauth openbox trayer"

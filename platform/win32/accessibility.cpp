@@ -82,7 +82,10 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_GETOBJECT:
         if (IAccessible* object = MakeObject(h, static_cast<LONG>(lp))) {
-            const LRESULT r = LresultFromObject(__uuidof(IAccessible), wp, object);
+            // oleacc.dll, loaded with the first question of a screen reader.
+            static const auto answer = win32::SystemFunction<decltype(&LresultFromObject)>(
+                "oleacc.dll", "LresultFromObject");
+            const LRESULT r = answer ? answer(__uuidof(IAccessible), wp, object) : 0;
             object->Release();
             return r;
         }
@@ -138,6 +141,8 @@ Host* HostOfDrawn(TControl& control, RECT& area) {
 void SetAccessible(TControl& control, AccessibleRole role, const std::string& name,
                    NotifyHandler press) {
     TControl::Impl& c = control.impl();
+    // A windowed control described is made now.
+    MakeControl(c);
     if (c.hwnd) {
         // A window of its own: a panel that serves as a button.
         if (Host* h = HostFor(c.hwnd)) {

@@ -9,6 +9,13 @@
 
 namespace duplora::win32_accessible {
 
+// SysAllocString of oleaut32.dll, loaded with the first name a screen reader asks for.
+inline BSTR AllocString(const OLECHAR* text) {
+    static const auto alloc =
+        win32::SystemFunction<decltype(&SysAllocString)>("oleaut32.dll", "SysAllocString");
+    return alloc ? alloc(text) : nullptr;
+}
+
 // IUnknown, IDispatch and the plumbing of IAccessible over a few questions:
 // how many children, which of them are objects, and each one's name, role,
 // state and place. Child 0 is the object itself.
@@ -78,7 +85,7 @@ class Base : public IAccessible {
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
         return Answer(child, [&](Host& h, long id) {
             const std::wstring w = Wide(Name(h, id));
-            *name = w.empty() ? nullptr : SysAllocString(w.c_str());
+            *name = w.empty() ? nullptr : AllocString(w.c_str());
             return w.empty() ? S_FALSE : S_OK;
         });
     }
@@ -137,7 +144,7 @@ class Base : public IAccessible {
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
         return Answer(child, [&](Host& h, long id) {
-            *action = Pressable(h, id) ? SysAllocString(L"Press") : nullptr;
+            *action = Pressable(h, id) ? AllocString(L"Press") : nullptr;
             return *action ? S_OK : S_FALSE;
         });
     }
@@ -212,7 +219,9 @@ class Base : public IAccessible {
 
     static IDispatch* Standard(HWND hwnd, LONG id) {
         void* object = nullptr;
-        if (FAILED(CreateStdAccessibleObject(hwnd, id, __uuidof(IAccessible), &object))) {
+        static const auto make = win32::SystemFunction<decltype(&CreateStdAccessibleObject)>(
+            "oleacc.dll", "CreateStdAccessibleObject");
+        if (!make || FAILED(make(hwnd, id, __uuidof(IAccessible), &object))) {
             return nullptr;
         }
         return static_cast<IDispatch*>(static_cast<IAccessible*>(object));

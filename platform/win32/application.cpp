@@ -1,27 +1,22 @@
 // The native side of the application object: the window classes and the
-// utility window made at the start, COM for the Windows Imaging Component, and
-// the message loop.
+// utility window made at the start, the imaging component's end, and the
+// message loop.
 #include "platform/win32/win32_impl.h"
-
-#include <objbase.h>
 
 namespace duplora::native {
 
 using namespace win32;
 
-void MakeApplication(TApplication::Impl& a, int&, char**) {
+void MakeApplication(TApplication::Impl&, int&, char**) {
     // Before the first window: the program draws itself at each monitor's density.
     DeclareDpiAwareness();
     RegisterClasses();
     UtilityWindow();
-    // The Windows Imaging Component decodes the JPEG pictures.
-    a.coInitialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 }
 
-void FreeApplication(TApplication::Impl& a) {
-    if (a.coInitialized) {
-        CoUninitialize();
-    }
+void FreeApplication(TApplication::Impl&) {
+    // COM, on since the first picture the imaging component decoded, if any.
+    ReleaseImaging();
 }
 
 void RunLoop(TApplication::Impl& a) {

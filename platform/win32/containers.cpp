@@ -38,7 +38,7 @@ void Paint(ParentImpl& p, HWND hwnd) {
         }
         for (const TControl::Impl* c : p.controls) {
             RECT bounds = DeviceRect(RectOf(*c), dpi), hit{};
-            if (!c->hwnd && c->visible && IntersectRect(&hit, &bounds, &area)) {
+            if (!c->Windowed() && c->visible && IntersectRect(&hit, &bounds, &area)) {
                 PaintControl(*c, mem, dpi);
             }
         }

@@ -42,36 +42,6 @@ void WindowKind(ControlKind kind, const char*& windowClass, DWORD& style) {
     }
 }
 
-// Makes a child window of the parent at the control's place, above the earlier ones.
-void CreateChild(TControl::Impl& c) {
-    const char* windowClass = nullptr;
-    DWORD style = 0;
-    WindowKind(c.kind, windowClass, style);
-    if (c.kind != ControlKind::Button) {
-        c.background = CreateSolidBrush(ToColorRef(c.color));
-    }
-    const RECT r = DeviceRect(RectOf(c), DpiOf(c.parent->parentImpl()));
-    c.hwnd = CreateWindowExA(0, windowClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
-                             r.left, r.top, r.right - r.left, r.bottom - r.top,
-                             c.parent->parentImpl().hwnd, nullptr, Instance(), nullptr);
-    if (!c.hwnd) {
-        throw std::runtime_error("Error creating window");
-    }
-    SetWindowLongPtrA(c.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&c));
-    // Later child windows lie above the earlier ones.
-    SetWindowPos(c.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    if (c.kind == ControlKind::Panel) {
-        c.asParent->hwnd = c.hwnd;
-        c.asParent->self = &c;
-        return;
-    }
-    c.nativeProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(c.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NativeControlProc)));
-    if (c.kind != ControlKind::Memo) {
-        SetWindowTextA(c.hwnd, c.caption.c_str());
-    }
-}
-
 // Repaints an area of the parent later.
 void InvalidateOnParent(const TControl::Impl& c, const RECT& r) {
     if (c.host && c.host->hwnd) {
@@ -97,6 +67,45 @@ void Frame(HDC dc, const RECT& r, UINT dpi, HBRUSH brush) {
 }
 
 } // namespace
+
+// Makes a child window of the parent at the control's place, above the earlier ones.
+void win32::CreateChild(TControl::Impl& c) {
+    const char* windowClass = nullptr;
+    DWORD style = 0;
+    WindowKind(c.kind, windowClass, style);
+    if (c.kind != ControlKind::Button) {
+        c.background = CreateSolidBrush(ToColorRef(c.color));
+    }
+    const RECT r = DeviceRect(RectOf(c), DpiOf(c.parent->parentImpl()));
+    c.hwnd = CreateWindowExA(0, windowClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
+                             r.left, r.top, r.right - r.left, r.bottom - r.top,
+                             c.parent->parentImpl().hwnd, nullptr, Instance(), nullptr);
+    if (!c.hwnd) {
+        throw std::runtime_error("Error creating window");
+    }
+    SetWindowLongPtrA(c.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&c));
+    // Later child windows lie above the earlier ones: below the first later
+    // one made before it, else on top.
+    HWND above = HWND_TOP;
+    const auto& siblings = c.host->controls;
+    for (auto it = std::find(siblings.begin(), siblings.end(), &c); it != siblings.end(); ++it) {
+        if (*it != &c && (*it)->hwnd) {
+            above = (*it)->hwnd;
+            break;
+        }
+    }
+    SetWindowPos(c.hwnd, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (c.kind == ControlKind::Panel) {
+        c.asParent->hwnd = c.hwnd;
+        c.asParent->self = &c;
+        return;
+    }
+    c.nativeProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(c.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NativeControlProc)));
+    if (c.kind != ControlKind::Memo) {
+        SetWindowTextA(c.hwnd, c.caption.c_str());
+    }
+}
 
 void PaintControl(const TControl::Impl& c, HDC dc, UINT dpi) {
     const RECT r = DeviceRect(RectOf(c), dpi);
@@ -153,7 +162,9 @@ namespace native {
 
 void CreateControl(TControl::Impl& c) {
     if (c.Windowed()) {
-        CreateChild(c);
+        if (MadeNow(c) && c.host->hwnd) {
+            CreateChild(c);
+        }
     } else {
         InvalidateControl(c);
     }
@@ -185,6 +196,9 @@ void DestroyControl(TControl::Impl& c) {
 }
 
 void PlaceControl(TControl::Impl& c, const ControlBounds& before) {
+    if (c.Windowed() && !c.hwnd) {
+        return; // made at its place
+    }
     if (c.hwnd) {
         const RECT r = DeviceRect(RectOf(c), DpiOf(c));
         MoveWindow(c.hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
@@ -196,8 +210,17 @@ void PlaceControl(TControl::Impl& c, const ControlBounds& before) {
 }
 
 void ShowControl(TControl::Impl& c) {
+    if (c.Windowed() && !c.hwnd) {
+        if (MadeNow(c)) {
+            MakeControl(c);
+        }
+        return;
+    }
     if (c.hwnd) {
         ShowWindow(c.hwnd, c.visible ? SW_SHOWNA : SW_HIDE);
+        if (c.visible && c.kind == ControlKind::Panel && MadeNow(c)) {
+            MakeShownControls(*c.asParent);
+        }
         return;
     }
     if (!c.visible) {
@@ -212,7 +235,7 @@ void ShowControl(TControl::Impl& c) {
 void InvalidateControl(TControl::Impl& c) {
     if (c.hwnd) {
         InvalidateRect(c.hwnd, nullptr, TRUE);
-    } else {
+    } else if (!c.Windowed()) {
         InvalidateOnParent(c, RectOf(c));
     }
 }
@@ -221,8 +244,14 @@ void RepaintControl(TControl::Impl& c) {
     if (c.hwnd) {
         InvalidateRect(c.hwnd, nullptr, TRUE);
         UpdateWindow(c.hwnd);
-    } else if (c.host && c.host->hwnd) {
-        InvalidateOnParent(c, RectOf(c));
+    } else if (!c.Windowed() && c.host && c.host->hwnd) {
+        TBitmap::Impl* drawn = c.picture ? &c.picture->impl() : nullptr;
+        if (drawn && drawn->changed) {
+            // Only what drawing marked: the rest of the control shows as it is.
+            drawn->changed = false;
+        } else {
+            InvalidateOnParent(c, RectOf(c));
+        }
         UpdateWindow(c.host->hwnd);
     }
 }
@@ -252,16 +281,27 @@ void MeasureCaption(const TFont& font, const std::string& caption, int& width, i
 }
 
 bool Checked(const TControl::Impl& c) {
+    if (!c.hwnd) {
+        return c.checked;
+    }
     return SendMessageA(c.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void SetChecked(TControl::Impl& c, bool checked) {
+    c.checked = checked;
+    if (!c.hwnd) {
+        c.checkSet = true;
+        return; // shown so when made
+    }
     SendMessageA(c.hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     // Drawn whole again: a box that only redraws its mark may lose its focus cue.
     InvalidateRect(c.hwnd, nullptr, TRUE);
 }
 
 void SetLines(TControl::Impl& c, const std::vector<std::string>& lines) {
+    if (!c.hwnd) {
+        return; // given its lines when made
+    }
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i) {
@@ -273,6 +313,7 @@ void SetLines(TControl::Impl& c, const std::vector<std::string>& lines) {
 }
 
 void SetFocus(TControl::Impl& c) {
+    MakeControl(c);
     ::SetFocus(c.hwnd);
 }
 
@@ -297,16 +338,17 @@ void SetTabOrder(const std::vector<TControl*>& controls) {
             }
         }
     }
-    if (overlap) {
+    if (overlap || controls.empty()) {
         return;
     }
-    HWND previous = HWND_TOP;
+    std::vector<TControl::Impl*> order;
     for (TControl* control : controls) {
-        if (HWND w = control->impl().hwnd) {
-            SetWindowPos(w, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            previous = w;
-        }
+        order.push_back(&control->impl());
     }
+    if (ParentImpl* host = order.front()->host) {
+        host->tabOrder = order; // for those made later
+    }
+    ApplyTabOrder(order);
 }
 
 } // namespace duplora

@@ -2,6 +2,10 @@
 // (from its double-size art from 1.5 device pixels a pixel up, smoothly scaled
 // at a scale that is not a whole number), and the copies onto a drawing
 // surface's double-size side, which keep double-size art sharp on the board.
+// Nothing of it is decoded or drawn until such a screen shows a picture: the
+// art of a picture is decoded on first need, and a drawing surface records
+// what is drawn on it (each drawing replacing those it covers) until then,
+// when it is redrawn at twice the size from the sources' own art.
 #include "platform/win32/win32_impl.h"
 
 #include <algorithm>
@@ -41,8 +45,8 @@ std::uint32_t Sample(const TBitmap::Impl& src, double u, double v, bool smooth) 
 
 void DrawPicture(HDC dc, const TBitmap::Impl& picture, const RECT& target, const RECT& clip,
                  UINT dpi) {
-    const bool doubled = picture.doubled && picture.doubled->impl().handle && dpi >= 144;
-    const TBitmap::Impl& src = doubled ? picture.doubled->impl() : picture;
+    const TBitmap::Impl* art = dpi >= 144 ? picture.Doubled() : nullptr;
+    const TBitmap::Impl& src = art && art->handle ? *art : picture;
     const int tw = target.right - target.left, th = target.bottom - target.top;
     RECT shown{}, box{};
     if (tw <= 0 || th <= 0 || !src.handle || !IntersectRect(&shown, &target, &clip)) {
@@ -80,31 +84,33 @@ void DrawPicture(HDC dc, const TBitmap::Impl& picture, const RECT& target, const
     DeleteDC(from);
 }
 
-// The copy onto a surface's double-size side: the source's double-size art, else
-// its pixels doubled. The source may be this very surface; rows are copied in the
-// order that reads each before it is overwritten.
-void CopyDoubled(const TBitmap::Impl& s, int width, int height, TBitmap::Impl& d, int x, int y) {
-    TBitmap::Impl& big = d.doubled->impl();
+namespace {
+
+// The copy of a block (its pixels from `pixels`, rows `stride` apart) onto a
+// surface's double-size side `big`, the surface being w x h: the block's
+// double-size art, else its pixels doubled. The art may be `big` itself; rows
+// are copied in the order that reads each before it is overwritten.
+void CopyBlockDoubled(const std::uint32_t* pixels, int stride, const TBitmap::Impl* art,
+                      int width, int height, int w, int h, TBitmap::Impl& big, int x, int y) {
     const int left = std::max(x, 0), top = std::max(y, 0);
-    const int right = std::min({x + width, d.width, big.width / 2});
-    const int bottom = std::min({y + height, d.height, big.height / 2});
+    const int right = std::min({x + width, w, big.width / 2});
+    const int bottom = std::min({y + height, h, big.height / 2});
     if (right <= left || bottom <= top) {
         return;
     }
     const int fromX = left - x, fromY = top - y;
-    if (s.doubled) {
-        const TBitmap::Impl& art = s.doubled->impl();
-        const int w = std::min(2 * (right - left), art.width - 2 * fromX);
-        const int rows = std::min(2 * (bottom - top), art.height - 2 * fromY);
-        if (w <= 0 || rows <= 0) {
+    if (art) {
+        const int cols = std::min(2 * (right - left), art->width - 2 * fromX);
+        const int rows = std::min(2 * (bottom - top), art->height - 2 * fromY);
+        if (cols <= 0 || rows <= 0) {
             return;
         }
         auto row = [&](int r) {
             std::memmove(big.bits + static_cast<std::size_t>(2 * top + r) * big.width + 2 * left,
-                         art.bits + static_cast<std::size_t>(2 * fromY + r) * art.width + 2 * fromX,
-                         static_cast<std::size_t>(w) * sizeof(std::uint32_t));
+                         art->bits + static_cast<std::size_t>(2 * fromY + r) * art->width + 2 * fromX,
+                         static_cast<std::size_t>(cols) * sizeof(std::uint32_t));
         };
-        if (&art == &big && top > fromY) {
+        if (art == &big && top > fromY) {
             for (int r = rows - 1; r >= 0; --r) {
                 row(r);
             }
@@ -117,11 +123,94 @@ void CopyDoubled(const TBitmap::Impl& s, int width, int height, TBitmap::Impl& d
     }
     for (int ty = top; ty < bottom; ++ty) {
         for (int tx = left; tx < right; ++tx) {
-            const std::uint32_t p = s.bits[static_cast<std::size_t>(ty - y) * s.width + (tx - x)];
+            const std::uint32_t p = pixels[static_cast<std::size_t>(ty - y) * stride + (tx - x)];
             std::uint32_t* out = big.bits + static_cast<std::size_t>(2 * ty) * big.width + 2 * tx;
             out[0] = out[1] = out[big.width] = out[big.width + 1] = p;
         }
     }
 }
 
+void FillDoubled(TBitmap::Impl& big, const RECT& r, std::uint32_t pixel) {
+    for (int y = 2 * r.top; y < 2 * r.bottom && y < big.height; ++y) {
+        std::fill(big.bits + static_cast<std::size_t>(y) * big.width + 2 * r.left,
+                  big.bits + static_cast<std::size_t>(y) * big.width +
+                      std::min(2 * static_cast<int>(r.right), big.width),
+                  pixel);
+    }
+}
+
+bool Covers(const RECT& outer, const RECT& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+} // namespace
+
+void CopyDoubled(const TBitmap::Impl& s, int width, int height, TBitmap::Impl& d, int x, int y) {
+    TBitmap::Impl* big = d.Doubled();
+    if (!big || !big->handle) {
+        return;
+    }
+    const TBitmap::Impl* art = s.Doubled();
+    CopyBlockDoubled(s.bits, s.width, art && art->handle ? art : nullptr, width, height, d.width,
+                     d.height, *big, x, y);
+}
+
 } // namespace duplora::win32
+
+namespace duplora {
+
+TBitmap::Impl* TBitmap::Impl::Doubled() const {
+    if (doubledMade_) {
+        return doubled_ ? &doubled_->impl() : nullptr;
+    }
+    doubledMade_ = true;
+    if (!surface) {
+        doubled_ = win32::DoubleSizeArt(art, width, height);
+        return doubled_ ? &doubled_->impl() : nullptr;
+    }
+    // The surface starts white at both sizes.
+    doubled_ = std::make_shared<TBitmap>(2 * width, 2 * height, clWhite);
+    doubledOwn_ = true;
+    TBitmap::Impl& big = doubled_->impl();
+    for (const Drawing& d : drawings_) {
+        if (d.fill) {
+            win32::FillDoubled(big, d.to, d.color);
+            continue;
+        }
+        const auto source = win32::DoubleSizeArt(d.art, d.sourceWidth, d.sourceHeight);
+        const int w = d.to.right - d.to.left, h = d.to.bottom - d.to.top;
+        win32::CopyBlockDoubled(d.block.data(), w, source ? &source->impl() : nullptr, w, h,
+                                width, height, big, d.to.left, d.to.top);
+    }
+    drawings_.clear();
+    drawings_.shrink_to_fit();
+    return &big;
+}
+
+bool TBitmap::Impl::DrawsDoubled(Drawing&& drawing) {
+    if (surface && !doubledMade_) {
+        // Whatever the new drawing covers will never be seen again.
+        drawings_.erase(std::remove_if(drawings_.begin(), drawings_.end(),
+                                       [&](const Drawing& d) { return win32::Covers(drawing.to, d.to); }),
+                        drawings_.end());
+        drawings_.push_back(std::move(drawing));
+        return false;
+    }
+    if (!Doubled()) {
+        return false;
+    }
+    if (!doubledOwn_) {
+        // Art decoded once is shared by every picture of it: drawn on, a
+        // picture takes a copy of its own.
+        const TBitmap::Impl& shared = doubled_->impl();
+        auto own = std::make_shared<TBitmap>(shared.width, shared.height);
+        std::copy_n(shared.bits, static_cast<std::size_t>(shared.width) * shared.height,
+                    own->impl().bits);
+        doubled_ = std::move(own);
+        doubledOwn_ = true;
+    }
+    return true;
+}
+
+} // namespace duplora

@@ -242,6 +242,11 @@ void TForm::Show() {
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
+    if (!d_->controlsMade) {
+        // The windowed controls shown wait for their window's first showing.
+        d_->controlsMade = true;
+        MakeShownControls(d_->parent);
+    }
     int command = IsIconic(w) ? SW_RESTORE : SW_SHOW;
     const bool first = !d_->shownOnce && IsMainForm(this);
     if (first) {

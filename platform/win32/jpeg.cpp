@@ -1,6 +1,6 @@
 // Decoding of the program's JPEG pictures with the Windows Imaging Component,
 // from memory, to RGB. A damaged picture gives an error value. The PNG pictures
-// of the double-size art go the same way.
+// of the double-size art go the same way. One imaging factory serves the run.
 #include "platform/jpeg.h"
 #include "platform/win32/win32_impl.h"
 
@@ -24,19 +24,36 @@ template <class T> struct Com {
     explicit operator bool() const { return p != nullptr; }
 };
 
-// COM for this thread while a picture is decoded, unless it is on already.
-struct ComScope {
-    bool mine = false;
-    ComScope() {
-        const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        mine = SUCCEEDED(hr);
-    }
-    ~ComScope() {
-        if (mine) {
-            CoUninitialize();
+// The imaging factory: made with the first picture decoded, with COM on for
+// this thread, and kept for the rest of the run (ReleaseImaging at the end).
+// ole32.dll is loaded with it.
+struct Imaging {
+    bool tried = false;
+    bool comMine = false;
+    HRESULT made = E_FAIL;
+    IWICImagingFactory* factory = nullptr;
+};
+Imaging gImaging;
+
+HRESULT Factory(IWICImagingFactory*& factory) {
+    Imaging& m = gImaging;
+    if (!m.tried) {
+        m.tried = true;
+        static const auto init =
+            win32::SystemFunction<decltype(&CoInitializeEx)>("ole32.dll", "CoInitializeEx");
+        static const auto create =
+            win32::SystemFunction<decltype(&CoCreateInstance)>("ole32.dll", "CoCreateInstance");
+        if (!init || !create) {
+            m.made = E_NOINTERFACE;
+        } else {
+            m.comMine = SUCCEEDED(init(nullptr, COINIT_APARTMENTTHREADED));
+            m.made = create(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                            IID_IWICImagingFactory, reinterpret_cast<void**>(&m.factory));
         }
     }
-};
+    factory = m.factory;
+    return SUCCEEDED(m.made) && !m.factory ? E_POINTER : m.made;
+}
 
 JpegImage Failure(JpegStatus status, const std::string& text, HRESULT hr) {
     JpegImage out;
@@ -56,10 +73,8 @@ JpegImage DecodeJpeg(const std::uint8_t* data, std::size_t size) {
     if (size > std::numeric_limits<DWORD>::max()) {
         return Failure(JpegStatus::Unsupported, "Picture too large", E_INVALIDARG);
     }
-    ComScope com;
-    Com<IWICImagingFactory> factory;
-    HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                  IID_IWICImagingFactory, reinterpret_cast<void**>(&factory));
+    IWICImagingFactory* factory = nullptr;
+    HRESULT hr = Factory(factory);
     if (FAILED(hr)) {
         return Failure(JpegStatus::Corrupt, "No imaging component", hr);
     }
@@ -125,22 +140,34 @@ JpegImage DecodeJpeg(const std::uint8_t* data, std::size_t size) {
 
 namespace win32 {
 
+void ReleaseImaging() {
+    Imaging& m = gImaging;
+    if (m.factory) {
+        m.factory->Release();
+    }
+    if (m.comMine) {
+        static const auto uninit =
+            SystemFunction<decltype(&CoUninitialize)>("ole32.dll", "CoUninitialize");
+        if (uninit) {
+            uninit();
+        }
+    }
+    m = Imaging{};
+}
+
 bool DecodePng(const std::uint8_t* data, std::size_t size, int& width, int& height,
                std::vector<std::uint32_t>& pixels) {
     if (!data || size == 0 || size > std::numeric_limits<DWORD>::max()) {
         return false;
     }
-    ComScope com;
-    Com<IWICImagingFactory> factory;
+    IWICImagingFactory* factory = nullptr;
     Com<IWICStream> stream;
     Com<IWICBitmapDecoder> decoder;
     Com<IWICBitmapFrameDecode> frame;
     Com<IWICFormatConverter> converter;
     GUID container{};
     UINT w = 0, h = 0;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))) ||
-        FAILED(factory->CreateStream(&stream)) ||
+    if (FAILED(Factory(factory)) || FAILED(factory->CreateStream(&stream)) ||
         FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size))) ||
         FAILED(factory->CreateDecoderFromStream(stream.p, nullptr, WICDecodeMetadataCacheOnDemand,
                                                 &decoder)) ||

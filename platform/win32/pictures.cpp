@@ -1,11 +1,14 @@
 // Bitmaps as 32-bit DIB sections, the drawing surface of a picture control,
 // and the pictures built into the program as resources: device-independent
-// bitmaps, icons and JPEG pictures (decoded by the Windows Imaging Component).
+// bitmaps, JPEG pictures (decoded by the Windows Imaging Component), the JPEG
+// pictures of a start from their ready pixels, and icons (icon_picture.cpp).
 #include "platform/jpeg.h"
+#include "platform/win32/picture_pixels.h"
 #include "platform/win32/win32_impl.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -22,8 +25,10 @@ TColor FromPixel(std::uint32_t p) {
                     static_cast<int>(p & 0xff));
 }
 
-// "skin.jpg" is the resource SKIN_JPG, "skin@2x.jpg" SKIN_2X_JPG.
-std::string ResourceName(const std::string& assetName) {
+} // namespace
+
+// "ficha.bmp" is the resource FICHA_BMP, "skin@2x.jpg" SKIN_2X_JPG.
+std::string win32::ResourceName(const std::string& assetName) {
     std::string name;
     for (char c : assetName) {
         name += c == '.' || c == '@' ? '_'
@@ -31,6 +36,10 @@ std::string ResourceName(const std::string& assetName) {
     }
     return name;
 }
+
+namespace {
+
+using win32::ResourceName;
 
 std::string Extension(const std::string& assetName) {
     const auto dot = assetName.rfind('.');
@@ -108,90 +117,45 @@ void DecodePngPicture(TBitmap::Impl& out, const std::uint8_t* data, std::size_t 
     std::copy(pixels.begin(), pixels.end(), out.bits);
 }
 
-// The double-size art of a picture: "skin@2x.jpg" for "skin.jpg", "ficha@2x.png"
-// for "ficha.bmp". None when there is none, or when it is not twice the size: the
-// picture is then enlarged where needed.
-std::unique_ptr<TBitmap> DecodeDoubled(const std::string& assetName, int width, int height) {
-    const std::string ext = Extension(assetName);
-    const bool jpeg = ext == "jpg" || ext == "jpeg";
-    const std::string name =
-        assetName.substr(0, assetName.rfind('.')) + "@2x." + (jpeg ? ext : std::string("png"));
-    const auto [data, size] = ResourceBytes(ResourceName(name));
-    if (!data) {
-        return nullptr;
-    }
-    auto doubled = std::make_unique<TBitmap>(0, 0);
-    try {
-        if (jpeg) {
-            DecodeJpegPicture(doubled->impl(), data, size, name);
-        } else {
-            DecodePngPicture(doubled->impl(), data, size, name);
-        }
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-    if (doubled->Width() != 2 * width || doubled->Height() != 2 * height) {
-        return nullptr;
-    }
-    return doubled;
-}
-
-// The first image of an icon resource at the system's icon size: the icon
-// group lists its images, the first entry names the one to take. Later entries
-// (other sizes and depths, for the shell) never change what a picture shows.
-HICON FirstIconImage(const std::string& assetName) {
-    HMODULE module = win32::Instance();
-    HRSRC group = FindResourceA(module, ResourceName(assetName).c_str(), RT_GROUP_ICON);
-    HGLOBAL groupData = group ? LoadResource(module, group) : nullptr;
-    const auto* dir = groupData ? static_cast<const BYTE*>(LockResource(groupData)) : nullptr;
-    // The group: reserved, type, count, then 14-byte entries ending in the image's number.
-    if (!dir || SizeofResource(module, group) < 6 + 14 || (dir[4] | (dir[5] << 8)) == 0) {
-        return nullptr;
-    }
-    const BYTE* entry = dir + 6;
-    const WORD id = static_cast<WORD>(entry[12] | (entry[13] << 8));
-    HRSRC image = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(3)); // RT_ICON
-    HGLOBAL imageData = image ? LoadResource(module, image) : nullptr;
-    auto* bits = imageData ? static_cast<BYTE*>(LockResource(imageData)) : nullptr;
-    if (!bits) {
-        return nullptr;
-    }
-    return CreateIconFromResourceEx(bits, SizeofResource(module, image), TRUE, 0x00030000,
-                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
-                                    LR_DEFAULTCOLOR);
-}
-
-// The first image of an icon resource drawn on the window colour at the system's
-// icon size.
-void DecodeIcon(TBitmap::Impl& out, const std::string& assetName) {
-    HICON icon = FirstIconImage(assetName);
-    if (!icon) {
-        throw std::runtime_error("Picture \"" + assetName + "\" not found");
-    }
-    ICONINFO info{};
-    BITMAP bm{};
-    int w = 32, h = 32;
-    if (GetIconInfo(icon, &info)) {
-        if (GetObject(info.hbmMask, sizeof(bm), &bm)) {
-            w = bm.bmWidth;
-            h = info.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
-        }
-        DeleteObject(info.hbmMask);
-        if (info.hbmColor) {
-            DeleteObject(info.hbmColor);
-        }
-    }
-    out.Make(w, h);
-    std::fill(out.bits, out.bits + static_cast<std::size_t>(w) * h, ToPixel(clBtnFace));
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, out.handle);
-    DrawIconEx(dc, 0, 0, icon, w, h, 0, nullptr, DI_NORMAL);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DestroyIcon(icon);
-}
-
 } // namespace
+
+namespace win32 {
+
+std::shared_ptr<TBitmap> DoubleSizeArt(const std::string& assetName, int width, int height) {
+    static std::map<std::string, std::shared_ptr<TBitmap>> decoded; // by picture
+    if (assetName.empty()) {
+        return nullptr;
+    }
+    auto known = decoded.find(assetName);
+    if (known == decoded.end()) {
+        std::shared_ptr<TBitmap> art;
+        const std::string ext = Extension(assetName);
+        const bool jpeg = ext == "jpg" || ext == "jpeg";
+        const std::string name = assetName.substr(0, assetName.rfind('.')) + "@2x." +
+                                 (jpeg ? ext : std::string("png"));
+        const auto [data, size] = ResourceBytes(ResourceName(name));
+        if (data) {
+            art = std::make_shared<TBitmap>(0, 0);
+            try {
+                if (jpeg) {
+                    DecodeJpegPicture(art->impl(), data, size, name);
+                } else {
+                    DecodePngPicture(art->impl(), data, size, name);
+                }
+            } catch (const std::exception&) {
+                art = nullptr;
+            }
+        }
+        known = decoded.emplace(assetName, std::move(art)).first;
+    }
+    const std::shared_ptr<TBitmap>& art = known->second;
+    if (!art || art->Width() != 2 * width || art->Height() != 2 * height) {
+        return nullptr;
+    }
+    return art;
+}
+
+} // namespace win32
 
 // ---- bitmaps -------------------------------------------------------------------
 
@@ -242,6 +206,7 @@ void TBitmap::Impl::Changed(const RECT& area) {
     RECT bounds = win32::DeviceRect(RectOf(*owner), dpi);
     IntersectRect(&r, &r, &bounds);
     InvalidateRect(owner->host->hwnd, &r, FALSE);
+    changed = true;
 }
 
 TBitmap::TBitmap(int width, int height, TColor fill) : d_(std::make_unique<Impl>()) {
@@ -282,8 +247,12 @@ void TCanvas::FillRect(int left, int top, int right, int bottom) {
         std::fill(b.bits + static_cast<std::size_t>(y) * b.width + left,
                   b.bits + static_cast<std::size_t>(y) * b.width + right, pixel);
     }
-    if (b.doubled) {
-        TBitmap::Impl& d = b.doubled->impl();
+    Drawing fill;
+    fill.to = RECT{left, top, right, bottom};
+    fill.fill = true;
+    fill.color = pixel;
+    if (b.DrawsDoubled(std::move(fill))) {
+        TBitmap::Impl& d = *b.Doubled();
         for (int y = 2 * top; y < 2 * bottom && y < d.height; ++y) {
             std::fill(d.bits + static_cast<std::size_t>(y) * d.width + 2 * left,
                       d.bits + static_cast<std::size_t>(y) * d.width + std::min(2 * right, d.width),
@@ -302,7 +271,19 @@ void TCanvas::CopyFrom(const TBitmap& source, int width, int height, int x, int 
     if (width <= 0 || height <= 0 || !s.handle || !d.handle) {
         return;
     }
-    if (d.doubled && d.doubled->impl().handle) {
+    Drawing copy;
+    copy.to = RECT{x, y, x + width, y + height};
+    if (d.surface) {
+        copy.block.resize(static_cast<std::size_t>(width) * height);
+        for (int row = 0; row < height; ++row) {
+            std::copy_n(s.bits + static_cast<std::size_t>(row) * s.width, width,
+                        copy.block.begin() + static_cast<std::ptrdiff_t>(row) * width);
+        }
+        copy.art = s.art;
+        copy.sourceWidth = s.width;
+        copy.sourceHeight = s.height;
+    }
+    if (d.DrawsDoubled(std::move(copy))) {
         win32::CopyDoubled(s, width, height, d, x, y);
     }
     if (&s == &d) {
@@ -345,7 +326,13 @@ void TImage::LoadPicture(const std::string& assetName) {
     auto bitmap = std::make_unique<TBitmap>(0, 0);
     const std::string ext = Extension(assetName);
     if (ext == "ico") {
-        DecodeIcon(bitmap->impl(), assetName);
+        win32::DecodeIconPicture(bitmap->impl(), assetName);
+    } else if (const win32::ReadyPicture* ready = win32::FindReadyPicture(assetName.c_str())) {
+        bitmap->impl().Make(ready->width, ready->height);
+        if (!win32::UnpackPixels(*ready, bitmap->impl().bits)) {
+            throw std::runtime_error("Picture \"" + assetName + "\" cannot be decoded");
+        }
+        bitmap->impl().art = assetName;
     } else {
         const auto [data, size] = ResourceBytes(ResourceName(assetName));
         if (!data) {
@@ -356,7 +343,7 @@ void TImage::LoadPicture(const std::string& assetName) {
         } else {
             DecodeBitmapFile(bitmap->impl(), data, size, assetName);
         }
-        bitmap->impl().doubled = DecodeDoubled(assetName, bitmap->Width(), bitmap->Height());
+        bitmap->impl().art = assetName;
     }
     bitmap->impl().owner = d_.get();
     canvas_.reset();
@@ -368,8 +355,9 @@ TCanvas& TImage::Canvas() {
     if (!d_->picture) {
         d_->picture = std::make_unique<TBitmap>(Width(), Height(), clWhite);
         d_->picture->impl().owner = d_.get();
-        // Drawn on at both sizes, so double-size art stays sharp on it.
-        d_->picture->impl().doubled = std::make_unique<TBitmap>(2 * Width(), 2 * Height(), clWhite);
+        // Drawn on at both sizes once a screen shows it at twice the size, so
+        // double-size art stays sharp on it.
+        d_->picture->impl().surface = true;
         canvas_.reset();
     }
     if (!canvas_) {

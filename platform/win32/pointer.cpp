@@ -46,7 +46,7 @@ POINT ScreenPoint(HWND hwnd, int x, int y) {
 TControl::Impl* ControlAt(ParentImpl& p, int x, int y) {
     for (auto it = p.controls.rbegin(); it != p.controls.rend(); ++it) {
         TControl::Impl* c = *it;
-        if (!c->hwnd && c->visible && x >= c->left && y >= c->top && x < c->left + c->width &&
+        if (!c->Windowed() && c->visible && x >= c->left && y >= c->top && x < c->left + c->width &&
             y < c->top + c->height) {
             return c;
         }
@@ -56,7 +56,7 @@ TControl::Impl* ControlAt(ParentImpl& p, int x, int y) {
 
 // A control's own coordinates of a point of the container.
 POINT Local(ParentImpl& p, TControl::Impl* c, int x, int y) {
-    if (c == p.self || c->hwnd) {
+    if (c == p.self || c->Windowed()) {
         return POINT{x, y};
     }
     return POINT{x - c->left, y - c->top};

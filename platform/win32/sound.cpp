@@ -7,10 +7,7 @@
 // WAVE resource named after the file without its extension ("VIRA").
 #include "platform/desktop.h" // before windows.h: it names the mouse messages itself
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32/win32_impl.h"
 
 #include <mmsystem.h>
 
@@ -36,16 +33,22 @@ std::string ResourceName(const std::string& name) {
 } // namespace
 
 void PlaySoundAsync(const std::string& name) {
+    // winmm.dll, loaded with the first sound.
+    static const auto play =
+        win32::SystemFunction<decltype(&PlaySoundA)>("winmm.dll", "PlaySoundA");
+    if (!play) {
+        return;
+    }
     if (FileInCurrentFolder(name)) {
-        PlaySoundA(name.c_str(), nullptr, SND_ASYNC);
+        play(name.c_str(), nullptr, SND_ASYNC);
         return;
     }
     const std::string resource = ResourceName(name);
     if (FindResourceA(GetModuleHandleA(nullptr), resource.c_str(), "WAVE")) {
-        PlaySoundA(resource.c_str(), GetModuleHandleA(nullptr), SND_RESOURCE | SND_ASYNC);
+        play(resource.c_str(), GetModuleHandleA(nullptr), SND_RESOURCE | SND_ASYNC);
         return;
     }
-    PlaySoundA(name.c_str(), nullptr, SND_ASYNC);
+    play(name.c_str(), nullptr, SND_ASYNC);
 }
 
 } // namespace duplora

@@ -1,7 +1,9 @@
 // The notification-area icon with Shell_NotifyIconA: identifier 1006, the
 // callback message WM_TRAYICON, the first 88-byte form of NOTIFYICONDATA. The
 // icon reports to the main window; its mouse messages reach the program as
-// they come, releases included.
+// they come, releases included. The first add of a run, and the changes asked
+// for with it, wait until the first board is on the screen: the shell's
+// answer costs more than the board's first paint.
 #include "platform/desktop.h" // before windows.h: it names the mouse messages itself
 
 #include "platform/win32/win32_impl.h"
@@ -33,15 +35,10 @@ bool Notify(DWORD action, HICON icon, const char* tip) {
     // At most 63 characters and the terminating zero.
     std::strncpy(data.szTip, tip, 63);
     data.szTip[63] = '\0';
-    return Shell_NotifyIconA(action, &data) != FALSE;
-}
-
-std::string ResourceName(const std::string& assetName) {
-    std::string name;
-    for (char c : assetName) {
-        name += c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return name;
+    // shell32.dll, loaded with the icon's first change.
+    static const auto notify =
+        SystemFunction<decltype(&Shell_NotifyIconA)>("shell32.dll", "Shell_NotifyIconA");
+    return notify && notify(action, &data) != FALSE;
 }
 
 } // namespace
@@ -50,12 +47,15 @@ struct TTrayIcon::Impl {
     bool present = false;
     bool wanted = false;    // added and not deleted since, whether or not it took
     bool addFailed = false; // the last add found no notification area
+    bool waiting = false;   // the first add waits for the first board
+    bool modified = false;  // a change was asked for while it waited
     HICON icon = nullptr;
     std::string tip;
 };
 
 namespace {
 TTrayIcon::Impl* gState = nullptr; // the state of the program's one icon
+bool gAddedOnce = false;           // the run's first add has been made or is waiting
 } // namespace
 
 namespace win32 {
@@ -66,7 +66,7 @@ UINT TaskbarCreatedMessage() {
 }
 
 void TaskbarCreated() {
-    if (!gState || !gState->wanted) {
+    if (!gState || !gState->wanted || gState->waiting) {
         return;
     }
     TTrayIcon::Impl& d = *gState;
@@ -82,6 +82,21 @@ void TrayMessage(LPARAM message) {
     }
 }
 
+void TrayAddDue() {
+    KillTimer(UtilityWindow(), kTrayAddTimer);
+    if (!gState || !gState->waiting) {
+        return;
+    }
+    TTrayIcon::Impl& d = *gState;
+    d.waiting = false;
+    d.present = Notify(NIM_ADD, nullptr, "");
+    d.addFailed = !d.present;
+    if (d.present && d.modified) {
+        Notify(NIM_MODIFY, d.icon, d.tip.c_str());
+    }
+    d.modified = false;
+}
+
 } // namespace win32
 
 TTrayIcon::TTrayIcon() : d_(std::make_unique<Impl>()) {
@@ -90,7 +105,7 @@ TTrayIcon::TTrayIcon() : d_(std::make_unique<Impl>()) {
 }
 
 TTrayIcon::~TTrayIcon() {
-    if (d_->present) {
+    if (d_->present || d_->waiting) {
         Delete();
     }
     if (d_->icon) {
@@ -112,6 +127,14 @@ bool TTrayIcon::Available() {
 }
 
 bool TTrayIcon::Add() {
+    if (!gAddedOnce || d_->waiting) {
+        // Taken for granted until it is made; Available() tells the truth after.
+        gAddedOnce = true;
+        d_->wanted = true;
+        d_->waiting = true;
+        SetTimer(UtilityWindow(), kTrayAddTimer, USER_TIMER_MINIMUM, nullptr);
+        return true;
+    }
     const bool ok = Notify(NIM_ADD, nullptr, "");
     d_->wanted = true;
     d_->addFailed = !ok;
@@ -128,10 +151,22 @@ bool TTrayIcon::Modify(const std::string& iconAsset, const std::string& tip) {
                                                  GetSystemMetrics(SM_CYSMICON), 0));
     }
     d_->tip = tip;
+    if (d_->waiting) {
+        d_->modified = true;
+        return true;
+    }
     return Notify(NIM_MODIFY, d_->icon, tip.c_str());
 }
 
 bool TTrayIcon::Delete() {
+    if (d_->waiting) {
+        // Never made: nothing to take away.
+        KillTimer(UtilityWindow(), kTrayAddTimer);
+        d_->waiting = false;
+        d_->modified = false;
+        d_->wanted = false;
+        return true;
+    }
     const bool ok = Notify(NIM_DELETE, nullptr, "");
     d_->present = false;
     d_->wanted = false;

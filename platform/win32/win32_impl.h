@@ -91,12 +91,25 @@ void MenuCommand(WPARAM menu, LPARAM index);
 
 // The notification-area icon's callback message.
 void TrayMessage(LPARAM message);
+// The icon's first add waits for the first board to be on the screen: a timer
+// of the utility window, whose tick comes once no paint is pending.
+constexpr UINT_PTR kTrayAddTimer = 3;
+void TrayAddDue();
 // The window the icon reports to: the main window, else the utility window.
 HWND TrayWindow();
 // The message Explorer sends every top-level window when its task bar has been
 // made again; the icon, lost with the old task bar, is then added again.
 UINT TaskbarCreatedMessage();
 void TaskbarCreated();
+
+// The address of a function of a system DLL that the first board does not
+// need (COM, the imaging component's COM, accessibility, the shell, sound):
+// the DLL is loaded on the first call for one of its functions, so a start
+// loads none of them. Null when the DLL or the function is missing.
+FARPROC SystemFunctionAddress(const char* dll, const char* name);
+template <class F> F SystemFunction(const char* dll, const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(SystemFunctionAddress(dll, name)));
+}
 
 // Registers the window classes once.
 void RegisterClasses();
@@ -105,6 +118,18 @@ constexpr const char* kPanelClass = "DuploraPanel";
 
 } // namespace win32
 
+// One drawing on a drawing surface whose double-size side is not kept yet: a
+// fill, or a copy of a block of a picture (its pixels kept, with the name of
+// the picture's asset for its double-size art).
+struct Drawing {
+    RECT to{}; // on the surface
+    bool fill = false;
+    std::uint32_t color = 0;          // of a fill
+    std::vector<std::uint32_t> block; // of a copy: the block's pixels, row by row
+    std::string art;                  // the source's asset ("" for none)
+    int sourceWidth = 0, sourceHeight = 0;
+};
+
 // A 32-bit top-down DIB section; each pixel 0x00RRGGBB (blue in the low byte).
 struct TBitmap::Impl {
     HBITMAP handle = nullptr;
@@ -112,15 +137,51 @@ struct TBitmap::Impl {
     int width = 0;
     int height = 0;
     TControl::Impl* owner = nullptr; // the picture control that shows this bitmap
-    // The double-size art of a picture, or a drawing surface kept at twice the
-    // size; none when there is none.
-    std::unique_ptr<TBitmap> doubled;
+    // Drawing has marked a part of the control for repainting since it last
+    // repainted at once: a repaint at once then sends only what changed.
+    bool changed = false;
+    // The picture's asset, whose double-size art Doubled() decodes ("" for none).
+    std::string art;
+    // A drawing surface (a control's Canvas): its double-size side is made on
+    // first need by redrawing what was drawn on it at twice the size.
+    bool surface = false;
 
     void Make(int w, int h);
     void Free();
     void Changed(const RECT& area);
+    // The picture at twice the size, made now if not yet: the double-size art
+    // decoded (once per run for each picture), or a surface's drawings redrawn.
+    // None when there is no such art. Nothing of it is made before a screen of
+    // 1.5 device pixels a pixel shows it.
+    TBitmap::Impl* Doubled() const;
+    // Before drawing on this surface: true when its double-size side is kept and
+    // is to be drawn on too; false when the drawing has been recorded instead.
+    bool DrawsDoubled(Drawing&& drawing);
+    // Whether the double-size side has been made (or looked for) yet.
+    bool DoubledMade() const { return doubledMade_; }
     ~Impl() { Free(); }
+
+  private:
+    mutable std::shared_ptr<TBitmap> doubled_; // shared art until drawn on
+    mutable bool doubledMade_ = false;
+    mutable bool doubledOwn_ = false;       // doubled_ is this bitmap's alone
+    mutable std::vector<Drawing> drawings_; // a surface's, until its side is made
 };
+
+// The windowed controls that wait to be made: MakeShownControls makes those of
+// a parent (and of its panels, all the way down) that are shown; MakeControl
+// makes one now, with its panels first.
+void MakeShownControls(ParentImpl& p);
+void MakeControl(TControl::Impl& c);
+namespace win32 {
+// A windowed control is made once it is shown on a form that has been shown.
+bool MadeNow(const TControl::Impl& c);
+// Makes a windowed control's child window at its place, above the controls
+// made before it and below those made after it.
+void CreateChild(TControl::Impl& c);
+// The tab order asked for among a parent's controls, over those made.
+void ApplyTabOrder(const std::vector<TControl::Impl*>& controls);
+} // namespace win32
 
 // A control's rectangle on its parent.
 inline RECT RectOf(const TControl::Impl& c) {
@@ -138,6 +199,19 @@ void DrawPicture(HDC dc, const TBitmap::Impl& picture, const RECT& target, const
                  UINT dpi);
 // The copy of a block of s onto d's double-size side, which d must have.
 void CopyDoubled(const TBitmap::Impl& s, int width, int height, TBitmap::Impl& d, int x, int y);
+// The decoded double-size art of a picture ("skin@2x.jpg" for "skin.jpg",
+// "ficha@2x.png" for "ficha.bmp"), decoded once per run; none when there is
+// none or it is not twice width x height.
+std::shared_ptr<TBitmap> DoubleSizeArt(const std::string& assetName, int width, int height);
+// The resource of a built-in picture: "ficha.bmp" is FICHA_BMP, "skin@2x.jpg"
+// SKIN_2X_JPG.
+std::string ResourceName(const std::string& assetName);
+// An icon resource's first image drawn on the window colour at the system's
+// icon size; throws when there is none.
+void DecodeIconPicture(TBitmap::Impl& out, const std::string& assetName);
+// Releases the imaging factory and ends COM on this thread, if a picture
+// decoded made them.
+void ReleaseImaging();
 // A PNG picture built into the program, opaque, as 0x00RRGGBB pixels; false when
 // it cannot be decoded.
 bool DecodePng(const std::uint8_t* data, std::size_t size, int& width, int& height,

@@ -114,6 +114,8 @@ LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_TIMER:
             if (wp == kHintPauseTimer || wp == kHintHideTimer) {
                 HintTimer(wp);
+            } else if (wp == kTrayAddTimer) {
+                TrayAddDue();
             } else {
                 TimerTick(wp);
             }

@@ -43,6 +43,10 @@ TEST(Density, AWindowMovedToAMonitorOfTwiceTheDensityTakesItsSizeControlsOutline
     TImage board(form, 25, 55, 210, 175);
     TPanel panel(form, 26, 53, 209, 177, clWhite);
     panel.SetVisible(false);
+    // A hidden panel's window waits to be made until the panel is shown: made
+    // here, to follow it.
+    MakeControl(panel.impl());
+    ASSERT_NE(panel.impl().hwnd, nullptr);
     WindowMask mask(261, 321);
     for (int y = 0; y < 321; ++y) {
         for (int x = (y < 5 ? 5 : 0); x < 261; ++x) {
