@@ -171,6 +171,7 @@ Desktop::Desktop(const Options& options) : options_(options) {
         fs::create_directories(home_ + "/runtime");
         fs::permissions(home_ + "/runtime", fs::perms::owner_all, fs::perm_options::replace);
         fs::create_directories(home_ + "/logs");
+        MakeOpener();
         StartServer();
         if (options_.windowManager) {
             StartWindowManager();
@@ -214,7 +215,10 @@ pid_t Desktop::Spawn(const std::vector<std::string>& argv, const std::string& lo
                                             "WAYLAND_DISPLAY",
                                             "SESSION_MANAGER",
                                             "DBUS_SESSION_BUS_ADDRESS",
-                                            "PULSE_SERVER"};
+                                            "PULSE_SERVER",
+                                            "PATH",
+                                            "BROWSER",
+                                            "DEFAULT_BROWSER"};
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
         if (!replaced.count(entry.substr(0, entry.find('=')))) {
@@ -230,6 +234,9 @@ pid_t Desktop::Spawn(const std::vector<std::string>& argv, const std::string& lo
     env.push_back("XDG_DATA_HOME=" + home_ + "/.local/share");
     env.push_back("XDG_CACHE_HOME=" + home_ + "/.cache");
     env.push_back("QT_QPA_PLATFORM=xcb");
+    // The desktop's opener is this desktop's own, first on the search path.
+    const char* path = std::getenv("PATH");
+    env.push_back("PATH=" + home_ + "/opener:" + (path && *path ? path : "/usr/bin:/bin"));
     // No session bus and no sound server: nothing may start daemons of its own.
     env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + home_ + "/runtime/no-bus");
     env.push_back("PULSE_SERVER=unix:" + home_ + "/runtime/no-pulse");
@@ -296,6 +303,27 @@ pid_t Desktop::Spawn(const std::vector<std::string>& argv, const std::string& lo
 pid_t Desktop::Start(const std::vector<std::string>& argv, const std::string& logName,
                      const std::vector<std::string>& extraEnv) {
     return Spawn(argv, logName, extraEnv, -1);
+}
+
+// Programs hand an address to `xdg-open`, looked up on the search path (Qt's
+// desktop services and Wine's browser both do): this one opens nothing and notes
+// the address, one a line.
+void Desktop::MakeOpener() {
+    const std::string dir = home_ + "/opener";
+    fs::create_directories(dir);
+    const std::string opener = dir + "/xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >>'" << logPath("opened")
+                          << "'\n";
+    fs::permissions(opener, fs::perms::owner_all, fs::perm_options::replace);
+}
+
+std::vector<std::string> Desktop::OpenedAddresses() const {
+    std::vector<std::string> out;
+    std::istringstream lines(ReadLog("opened"));
+    for (std::string line; std::getline(lines, line);) {
+        out.push_back(line);
+    }
+    return out;
 }
 
 void Desktop::StartServer() {

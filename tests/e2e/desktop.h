@@ -104,12 +104,15 @@ class Desktop {
     std::string ReadLog(const std::string& name) const;
 
     // Processes. Every program joins the desktop's process group and sees
-    // DISPLAY, HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR and QT_QPA_PLATFORM=xcb,
-    // plus the extra "NAME=value" entries, which win over these; its output goes
+    // DISPLAY, HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR, QT_QPA_PLATFORM=xcb and a
+    // PATH whose first folder holds the desktop's own opener (`xdg-open`), plus the extra "NAME=value" entries, which win over these; its output goes
     // to logPath(logName).
     pid_t Start(const std::vector<std::string>& argv, const std::string& logName,
                 const std::vector<std::string>& extraEnv = {});
     bool Running(pid_t pid);
+    // The addresses handed to the desktop's opener so far, in order; the opener
+    // notes them and opens nothing, so no test starts a real browser.
+    std::vector<std::string> OpenedAddresses() const;
     // Waits for the program to end; its wait status, or nullopt on timeout.
     std::optional<int> WaitExit(pid_t pid, Ms timeout);
     // "still running", "exited with status 1", "killed by signal 11 (Segmentation fault)".
@@ -188,6 +191,7 @@ class Desktop {
   private:
     pid_t Spawn(const std::vector<std::string>& argv, const std::string& logName,
                 const std::vector<std::string>& extraEnv, int keepFd);
+    void MakeOpener();
     void StartServer();
     void StartWindowManager();
     void StartTrayHost();
