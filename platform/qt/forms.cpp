@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <stdexcept>
@@ -78,19 +79,54 @@ void BringBackModalDisplays(QWidget* window) {
 
 FormWidget::FormWidget(TForm::Impl* f) : QWidget(nullptr), form(f) {}
 
+// How long a window on the screen waits for the focus before its first
+// activation runs without it.
+constexpr int kFocusWaitMs = 500;
+
+void FormWidget::FirstActivation() {
+    if (!form || form->activated) {
+        return;
+    }
+    form->activated = true;
+    if (form->owner->OnActivate) {
+        SafeCall([this] { form->owner->OnActivate(); });
+    }
+    if (IsMainForm(form->owner)) {
+        RunDeferredWork();
+    }
+}
+
 bool FormWidget::event(QEvent* e) {
     const bool result = QWidget::event(e);
     // The first activation after the window has been shown, once per run.
-    if (e->type() == QEvent::WindowActivate && form && !form->activated) {
-        form->activated = true;
-        if (form->owner->OnActivate) {
-            SafeCall([this] { form->owner->OnActivate(); });
-        }
-        if (IsMainForm(form->owner)) {
-            RunDeferredWork();
-        }
+    if (e->type() == QEvent::WindowActivate) {
+        FirstActivation();
+    }
+    // Its platform window is watched for being on the screen (made anew when
+    // the window's kind changes; watching it twice is watching it once).
+    if (e->type() == QEvent::Show && windowHandle()) {
+        windowHandle()->installEventFilter(this);
     }
     return result;
+}
+
+// A window on the screen that the focus does not reach (a window system that
+// keeps it for the window in use, a start from a terminal) would show a white
+// board until it is clicked: a short while after it is first exposed, its first
+// activation runs anyway. The focus coming later finds it done. A window that
+// is not on the screen then (minimised) waits for its next exposure.
+bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Expose && watched == windowHandle() && form && !form->activated &&
+        !focusWaitArmed_) {
+        focusWaitArmed_ = true;
+        QTimer::singleShot(kFocusWaitMs, this, [this] {
+            focusWaitArmed_ = false;
+            if (isVisible() && !isMinimized() && windowHandle() && windowHandle()->isExposed()) {
+                FirstActivation();
+            }
+        });
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void FormWidget::closeEvent(QCloseEvent* e) {

@@ -166,11 +166,17 @@ class FormWidget : public QWidget {
 
   protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+  private:
+    // OnActivate and the work waiting for it, the first time only.
+    void FirstActivation();
+    bool focusWaitArmed_ = false;
 };
 
 // Opens the pop-up menu of the form that holds w, at a screen position.
