@@ -47,6 +47,11 @@ class TForm : public TWinParent {
                       // any other window: hides it
     void ShowModal(); // returns once the dialog has been closed (OK, close box)
     void Minimize();
+    // Where only the window system moves windows (native Wayland): hands it the
+    // move that the pointer's press, now held, begins, and returns true; the
+    // window follows the pointer there. Elsewhere returns false: the program
+    // moves the window itself.
+    bool StartWindowSystemMove();
 
     TFormStyle FormStyle() const;
     // Switching the style re-creates the platform window; the window stays where it

@@ -75,6 +75,26 @@ void BringBackModalDisplays(QWidget* window) {
 
 } // namespace
 
+bool NativeWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void CutControlsToOutline(FormWidget* w) {
+    if (w->outline.isEmpty() || !NativeWayland()) {
+        return;
+    }
+    for (QObject* child : w->children()) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (!control || control->isWindow()) {
+            continue;
+        }
+        if ((QRegion(control->geometry()) - w->outline).isEmpty()) {
+            continue; // wholly inside
+        }
+        control->setMask(w->outline.translated(-control->pos()));
+    }
+}
+
 // ---- forms -----------------------------------------------------------------------
 
 FormWidget::FormWidget(TForm::Impl* f) : QWidget(nullptr), form(f) {}
@@ -183,13 +203,19 @@ void CreateForm(TForm::Impl& f) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, ToQColor(options.color));
     w->setPalette(p);
-    w->setAutoFillBackground(true);
+    // A borderless window may get an outline: on native Wayland its surface is
+    // translucent from the start, so what lies outside the outline shows what
+    // is beneath.
+    const bool translucent = NativeWayland() && options.border != TBorderStyle::bsToolWindow;
+    w->setAttribute(Qt::WA_TranslucentBackground, translucent);
+    w->setAutoFillBackground(!translucent);
     w->setFont(ToQFont(options.font));
     w->setMouseTracking(true);
     w->setContextMenuPolicy(Qt::PreventContextMenu);
     if (!options.centred) {
         w->move(options.left, options.top);
     }
+    w->placed = QPoint(options.left, options.top);
     f.parent.widget = w;
     WatchMenuKeys();
 }
@@ -228,18 +254,22 @@ void ApplyFormStyle(TForm::Impl& f) {
 
 } // namespace native
 
+// Where the window system does not say where the window is, its place is the
+// one the program gave it last, so nothing stores a place the window never had.
 int TForm::Left() const {
-    return d_->widget->x();
+    return NativeWayland() ? d_->widget->placed.x() : d_->widget->x();
 }
 int TForm::Top() const {
-    return d_->widget->y();
+    return NativeWayland() ? d_->widget->placed.y() : d_->widget->y();
 }
 
 void TForm::SetLeft(int left) {
+    d_->widget->placed.setX(left);
     d_->widget->move(left, d_->widget->y());
 }
 
 void TForm::SetTop(int top) {
+    d_->widget->placed.setY(top);
     d_->widget->move(d_->widget->x(), top);
 }
 
@@ -255,10 +285,12 @@ void TForm::Show() {
             if (QScreen* screen = QGuiApplication::primaryScreen()) {
                 const QRect area = screen->availableGeometry();
                 w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+                d_->widget->placed = w->pos();
             }
         }
     }
     MakeWaitingControls(d_->parent);
+    CutControlsToOutline(d_->widget);
     if (w->isMinimized()) {
         w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     }
@@ -306,8 +338,17 @@ void TForm::Minimize() {
     d_->widget->showMinimized();
 }
 
+bool TForm::StartWindowSystemMove() {
+    QWindow* window = d_->widget->windowHandle();
+    return NativeWayland() && window && window->startSystemMove();
+}
+
 void TForm::SetMask(const WindowMask& mask) {
-    d_->widget->setMask(RegionOf(mask));
+    // On X the outline shapes the window; on native Wayland it is the input
+    // region, and the drawing is cut to it.
+    d_->widget->outline = RegionOf(mask);
+    d_->widget->setMask(d_->widget->outline);
+    CutControlsToOutline(d_->widget);
 }
 
 } // namespace duplora

@@ -163,6 +163,10 @@ class FormWidget : public QWidget {
   public:
     explicit FormWidget(TForm::Impl* form);
     TForm::Impl* form;
+    QRegion outline; // empty: none
+    // Where the program last put the window: all it knows of its place where
+    // the window system does not say (native Wayland).
+    QPoint placed;
 
   protected:
     bool event(QEvent* e) override;
@@ -186,6 +190,13 @@ void OpenFormMenu(QWidget* w, const QPoint& global);
 void WatchMenuKeys();
 // Runs the work that waited for the main window's first activation.
 void RunDeferredWork();
+// The program runs natively on Wayland, where a window neither places itself
+// nor learns where it is.
+bool NativeWayland();
+// Where the window system draws only the input region of an outline (native
+// Wayland), the window's surface is translucent and what its controls draw is
+// cut to the outline.
+void CutControlsToOutline(FormWidget* w);
 
 // The top-level widget of a form (for the platform's own tests).
 inline QWidget* FormQWidget(TForm& form) {
