@@ -237,6 +237,12 @@ void EndModal(TForm::Impl& f) {
 }
 
 void ApplyFormStyle(TForm::Impl& f) {
+    // No Wayland protocol keeps an ordinary window above the others: the style
+    // is kept, and the window is not made anew (the compositor would place it
+    // anew).
+    if (NativeWayland()) {
+        return;
+    }
     QWidget* w = f.widget;
     const bool shown = w->isVisible();
     const bool active = w->isActiveWindow();
