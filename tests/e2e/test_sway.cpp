@@ -4,7 +4,7 @@
 // outline, the first board without the focus, and EXIT storing no place the
 // window never had.
 #include "tests/e2e/game.h"
-#include "tests/e2e/sway_session.h"
+#include "tests/e2e/wayland_session.h"
 
 #include <sys/wait.h>
 
@@ -16,7 +16,7 @@ namespace e2e {
 namespace {
 
 // The values of the settings file by name ("App Left" ...).
-std::map<std::string, long> Stored(const SwaySession& session) {
+std::map<std::string, long> Stored(const WaylandSession& session) {
     std::map<std::string, long> values;
     std::ifstream in(session.configHome() + "/Veltrano/Duplora.conf");
     for (std::string line; std::getline(in, line);) {
@@ -58,12 +58,12 @@ bool Dealt(const Image& window) {
 class Sway : public testing::Test {
   protected:
     void SetUp() override {
-        if (const std::string why = SwaySession::Unavailable(); !why.empty()) {
+        if (const std::string why = WaylandSession::Unavailable(); !why.empty()) {
             GTEST_SKIP() << why;
         }
     }
     // Starts the game and waits for its window and the first deal.
-    testing::AssertionResult StartGame(SwaySession& session,
+    testing::AssertionResult StartGame(WaylandSession& session,
                                        const std::vector<std::string>& env = {}) {
         pid_ = session.Start({ProgramPath()}, "duplora", env);
         const auto w = session.WaitWindow("Duplora", Game::kStartTimeout, pid_);
@@ -81,11 +81,11 @@ class Sway : public testing::Test {
         return testing::AssertionSuccess();
     }
     pid_t pid_ = 0;
-    SwayWindow window_;
+    WaylandWindow window_;
 };
 
 TEST_F(Sway, WithXwaylandTheGameRunsOnX11) {
-    SwaySession session;
+    WaylandSession session;
     ASSERT_TRUE(StartGame(session));
     EXPECT_EQ(window_.shell, "xwayland");
     EXPECT_EQ(window_.rect.w, kWidth);
@@ -97,7 +97,7 @@ TEST_F(Sway, WithXwaylandTheGameRunsOnX11) {
 // background), the first deal; EXIT on a first run stores the default place,
 // not where the compositor put the window, and never 0, 0.
 TEST_F(Sway, NativelyTheOutlineShowsTheDesktopAndExitStoresNoPlaceTheWindowNeverHad) {
-    SwaySession session;
+    WaylandSession session;
     ASSERT_TRUE(StartGame(session, {"QT_QPA_PLATFORM=wayland"}));
     EXPECT_EQ(window_.shell, "xdg_shell");
     EXPECT_EQ(window_.appId, DUPLORA_E2E_APP_ID);
@@ -115,7 +115,7 @@ TEST_F(Sway, NativelyTheOutlineShowsTheDesktopAndExitStoresNoPlaceTheWindowNever
         {250, 300, false}, {130, 320, false}, {260, 320, false}, {2, 2, false},
     };
     for (const auto& p : points) {
-        EXPECT_EQ(picture.At(p.x, p.y) == SwaySession::kBackground, !p.inside)
+        EXPECT_EQ(picture.At(p.x, p.y) == WaylandSession::kBackground, !p.inside)
             << "window point " << p.x << ", " << p.y << " shows "
             << ColourText(picture.At(p.x, p.y));
     }
@@ -131,9 +131,9 @@ TEST_F(Sway, NativelyTheOutlineShowsTheDesktopAndExitStoresNoPlaceTheWindowNever
 
 // sway gives the new window no focus: the first board is dealt all the same.
 TEST_F(Sway, NativelyAWindowWithoutTheFocusIsDealt) {
-    SwaySession::Options unfocused;
+    WaylandSession::Options unfocused;
     unfocused.focusNewWindows = false;
-    SwaySession session(unfocused);
+    WaylandSession session(unfocused);
     // The first window of the workspace, which has the focus whatever the rules.
     const pid_t first = session.Start({E2E_STAND_IN}, "stand-in");
     ASSERT_TRUE(session.WaitWindow("Duplora", 30s, first)) << session.DescribeWindows();
