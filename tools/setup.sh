@@ -30,15 +30,16 @@ problems=""
 # Build tools and libraries, the fonts the windows use, and the X server,
 # window manager and tray host that the end-to-end tests drive; a session bus,
 # the accessibility bus and its smallest client (the introspection data that
-# the system's Python reads it with) for the screen-reader test; a headless
-# Wayland session (sway with its Xwayland, Qt's Wayland platform, grim for the
-# screen, wtype for keys, xhost to let the tests into its X display).
+# the system's Python reads it with) for the screen-reader test; headless
+# Wayland sessions of sway, mutter and KWin with their Xwayland, Qt's Wayland
+# platform, grim for sway's screen, wtype for keys, xhost to let the tests into
+# sway's X display, xwininfo and xprop to read the Xwayland windows.
 packages="cmake ninja-build g++ pkg-config
  qt6-base-dev qt6-qpa-plugins qt6-wayland libjpeg62-turbo-dev libcanberra-dev
  libgtest-dev libbenchmark-dev libx11-dev libxtst-dev libxdamage-dev
  fonts-liberation2
  xvfb xauth openbox trayer
- sway xwayland grim wtype x11-xserver-utils
+ sway mutter kwin-wayland xwayland grim wtype x11-xserver-utils x11-utils
  dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3 python3-gi
  desktop-file-utils appstream lintian dpkg-dev"
 # The test mode also installs what the Windows stage needs: the cross-compilers,
