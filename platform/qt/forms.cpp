@@ -100,8 +100,10 @@ void CutControlsToOutline(FormWidget* w) {
 FormWidget::FormWidget(TForm::Impl* f) : QWidget(nullptr), form(f) {}
 
 // How long a window on the screen waits for the focus before its first
-// activation runs without it.
-constexpr int kFocusWaitMs = 500;
+// activation runs without it: longer than a window manager takes to hand a new
+// window the focus on a loaded machine, so the wait runs out only where the
+// focus does not come.
+constexpr int kFocusWaitMs = 2000;
 
 void FormWidget::FirstActivation() {
     if (!form || form->activated) {

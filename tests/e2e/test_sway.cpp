@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <fstream>
 
 using namespace std::chrono_literals;
@@ -55,6 +56,18 @@ bool Dealt(const Image& window) {
     return cells[0].CountDistinctColours() > 2;
 }
 
+// The game natively on Wayland. The Wayland client library and Qt's Wayland
+// plugin, unloaded before the leak check runs, hold memory to the end that the
+// check cannot even name; under AddressSanitizer the leak check is left out
+// there, and memory errors are still caught.
+std::vector<std::string> Native() {
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=wayland"};
+    if (const char* asan = std::getenv("ASAN_OPTIONS"); asan && *asan) {
+        env.push_back(std::string("ASAN_OPTIONS=") + asan + ":detect_leaks=0");
+    }
+    return env;
+}
+
 class Sway : public testing::Test {
   protected:
     void SetUp() override {
@@ -98,7 +111,7 @@ TEST_F(Sway, WithXwaylandTheGameRunsOnX11) {
 // not where the compositor put the window, and never 0, 0.
 TEST_F(Sway, NativelyTheOutlineShowsTheDesktopAndExitStoresNoPlaceTheWindowNeverHad) {
     WaylandSession session;
-    ASSERT_TRUE(StartGame(session, {"QT_QPA_PLATFORM=wayland"}));
+    ASSERT_TRUE(StartGame(session, Native()));
     EXPECT_EQ(window_.shell, "xdg_shell");
     EXPECT_EQ(window_.appId, DUPLORA_E2E_APP_ID);
     EXPECT_EQ(window_.rect.w, kWidth);
@@ -137,7 +150,7 @@ TEST_F(Sway, NativelyAWindowWithoutTheFocusIsDealt) {
     // The first window of the workspace, which has the focus whatever the rules.
     const pid_t first = session.Start({E2E_STAND_IN}, "stand-in");
     ASSERT_TRUE(session.WaitWindow("Duplora", 30s, first)) << session.DescribeWindows();
-    ASSERT_TRUE(StartGame(session, {"QT_QPA_PLATFORM=wayland"}));
+    ASSERT_TRUE(StartGame(session, Native()));
     EXPECT_FALSE(window_.focused) << session.DescribeWindows();
 }
 
