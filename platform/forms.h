@@ -96,6 +96,7 @@ class TPopupMenu {
     const std::vector<TMenuItem>& Items() const;
 
     struct Impl;
+    Impl& impl() { return *d_; }
 
   private:
     std::unique_ptr<Impl> d_;

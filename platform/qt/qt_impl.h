@@ -183,6 +183,8 @@ class FormWidget : public QWidget {
     bool focusWaitArmed_ = false;
 };
 
+// The menu's Qt menu, made on first need; choosing an item runs its handler.
+QMenu* NativeMenu(TPopupMenu& menu);
 // Opens the pop-up menu of the form that holds w, at a screen position.
 void OpenFormMenu(QWidget* w, const QPoint& global);
 // From now on the menu key and Shift+F10 open the pop-up menu of the window

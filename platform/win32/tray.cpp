@@ -143,4 +143,6 @@ bool TTrayIcon::Present() const {
     return d_->present;
 }
 
+void TTrayIcon::SetMenu(TPopupMenu*) {} // the program opens it at the pointer
+
 } // namespace duplora
