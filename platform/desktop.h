@@ -13,6 +13,8 @@
 
 namespace duplora {
 
+class TPopupMenu;
+
 // One icon in the desktop's notification area.
 class TTrayIcon {
 public:
@@ -25,6 +27,11 @@ public:
     bool Modify(const std::string& iconAsset, const std::string& tip);
     bool Delete();
     bool Present() const;
+    // The menu of the icon. Where the program cannot open a menu at the
+    // pointer itself (native Wayland, no place on the screen is known), the
+    // notification area is handed this one to show beside the icon, and no
+    // right click is reported; elsewhere the program opens it on a right click.
+    void SetMenu(TPopupMenu* menu);
     // Mouse activity over the icon, as the mouse message numbers of
     // platform/types.h: a left click WM_LBUTTONUP, a right click WM_RBUTTONUP,
     // a double click WM_LBUTTONDBLCLK (after the first click's WM_LBUTTONUP),

@@ -55,6 +55,11 @@ class TForm : public TWinParent {
                       // any other window: hides it
     void ShowModal(); // returns once the dialog has been closed (OK, close box)
     void Minimize();
+    // Where only the window system moves windows (native Wayland): hands it the
+    // move that the pointer's press, now held, begins, and returns true; the
+    // window follows the pointer there. Elsewhere returns false: the program
+    // moves the window itself.
+    bool StartWindowSystemMove();
 
     TFormStyle FormStyle() const;
     // Switching the style re-creates the platform window; the window stays where it
@@ -99,6 +104,7 @@ class TPopupMenu {
     const std::vector<TMenuItem>& Items() const;
 
     struct Impl;
+    Impl& impl() { return *d_; }
 
   private:
     std::unique_ptr<Impl> d_;

@@ -36,20 +36,25 @@ bookworm) fonts=fonts-liberation2 ;;
 *) fonts=fonts-liberation ;;
 esac
 
-# What the game needs to be built and to run: the build tools, Qt, libjpeg,
+# What the game needs to be built and to run: the build tools, Qt (with its
+# Wayland platform, for a Wayland session without Xwayland), libjpeg,
 # libcanberra, the X library and the fonts.
 packages="cmake ninja-build g++ pkg-config
- qt6-base-dev qt6-qpa-plugins libjpeg62-turbo-dev libcanberra-dev libx11-dev
+ qt6-base-dev qt6-qpa-plugins qt6-wayland libjpeg62-turbo-dev libcanberra-dev libx11-dev
  $fonts"
 # The test mode adds the test and benchmark libraries, the X server, window
 # manager and tray host that the end-to-end tests drive; a session bus, the
 # accessibility bus and its smallest client (the introspection data that the
-# system's Python reads it with) for the screen-reader test; the package
-# checkers; and what the Windows stage needs: the cross-compilers, Wine and
-# NSIS, as tools/windows.sh lists them.
+# system's Python reads it with) for the screen-reader test; headless Wayland
+# sessions of sway, mutter and KWin with their Xwayland, grim for sway's screen,
+# wtype for keys, xhost to let the tests into sway's X display, xwininfo and
+# xprop to read the Xwayland windows; the package checkers; and what the
+# Windows stage needs: the cross-compilers, Wine and NSIS, as tools/windows.sh
+# lists them.
 if [ "${1:-}" = test ]; then
     packages="$packages libgtest-dev libbenchmark-dev libxtst-dev libxdamage-dev
  xvfb xauth openbox trayer
+ sway mutter kwin-wayland xwayland grim wtype x11-xserver-utils x11-utils
  dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3 python3-gi
  desktop-file-utils appstream lintian dpkg-dev
  $(sh "$top/tools/windows.sh" packages)"

@@ -184,6 +184,7 @@ void TfrmMain::CreateControls() {
     N1 = &items[2];
     About1 = &items[3];
     SetPopupMenu(PopupMenu1.get());
+    trayIcon_.SetMenu(PopupMenu1.get());
 }
 
 } // namespace duplora

@@ -17,6 +17,11 @@ void TfrmMain::imgBoardMouseDown(TMouseButton, int x, int y) {
     if (rules::ZoneAt(x, y) != rules::Zone::DragStrip) {
         return; // the buttons act on release
     }
+    // Where the window system alone moves windows, it follows the pointer
+    // itself; there are no steps of the program's own.
+    if (StartWindowSystemMove()) {
+        return;
+    }
     dragging = true;
     SetScreenCursor(crCross);
     imgBoard->SetHint(std::string(rules::kMovingHint));

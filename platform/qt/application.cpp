@@ -117,6 +117,22 @@ std::string NoDisplayLine(int argc, char** argv) {
            "another display platform with -platform NAME.";
 }
 
+// Where the game runs when the player has not chosen (-platform NAME or
+// QT_QPA_PLATFORM): on X11 wherever there is an X display, a Wayland session's
+// Xwayland included, since only X lets a window place itself, stay above the
+// others and have its outline; natively on Wayland where there is no X display.
+// Empty: Qt's own choice.
+QByteArray ChosenPlatform(int argc, char** argv) {
+    if (!OptionValue(argc, argv, "-platform").empty() ||
+        qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        return {};
+    }
+    if (!OptionValue(argc, argv, "-display").empty() || !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        return "xcb";
+    }
+    return {};
+}
+
 bool gFirstActivationDone = false;
 std::vector<NotifyHandler>& DeferredWork() {
     static std::vector<NotifyHandler> tasks;
@@ -171,6 +187,12 @@ void MakeApplication(TApplication::Impl& a, int& argc, char** argv) {
         if (!sharedMemoryChosen) {
             qputenv("QT_XCB_NO_MITSHM", "1");
         }
+        // The platform is chosen for this program only; the programs started
+        // from here choose their own.
+        const QByteArray platform = ChosenPlatform(argc, argv);
+        if (!platform.isEmpty()) {
+            qputenv("QT_QPA_PLATFORM", platform);
+        }
         std::vector<HeldMessage> held;
         gHeldMessages = &held;
         gNoDisplayLine = NoDisplayLine(argc, argv);
@@ -185,6 +207,9 @@ void MakeApplication(TApplication::Impl& a, int& argc, char** argv) {
         }
         if (!sharedMemoryChosen) {
             qunsetenv("QT_XCB_NO_MITSHM");
+        }
+        if (!platform.isEmpty()) {
+            qunsetenv("QT_QPA_PLATFORM");
         }
         for (const HeldMessage& m : held) {
             const QMessageLogContext context(nullptr, 0, nullptr,

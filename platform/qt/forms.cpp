@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <stdexcept>
@@ -74,23 +75,80 @@ void BringBackModalDisplays(QWidget* window) {
 
 } // namespace
 
+bool NativeWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void CutControlsToOutline(FormWidget* w) {
+    if (w->outline.isEmpty() || !NativeWayland()) {
+        return;
+    }
+    for (QObject* child : w->children()) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (!control || control->isWindow()) {
+            continue;
+        }
+        if ((QRegion(control->geometry()) - w->outline).isEmpty()) {
+            continue; // wholly inside
+        }
+        control->setMask(w->outline.translated(-control->pos()));
+    }
+}
+
 // ---- forms -----------------------------------------------------------------------
 
 FormWidget::FormWidget(TForm::Impl* f) : QWidget(nullptr), form(f) {}
 
+// How long a window on the screen waits for the focus before its first
+// activation runs without it: longer than a window manager takes to hand a new
+// window the focus on a loaded machine, so the wait runs out only where the
+// focus does not come.
+constexpr int kFocusWaitMs = 2000;
+
+void FormWidget::FirstActivation() {
+    if (!form || form->activated) {
+        return;
+    }
+    form->activated = true;
+    if (form->owner->OnActivate) {
+        SafeCall([this] { form->owner->OnActivate(); });
+    }
+    if (IsMainForm(form->owner)) {
+        RunDeferredWork();
+    }
+}
+
 bool FormWidget::event(QEvent* e) {
     const bool result = QWidget::event(e);
     // The first activation after the window has been shown, once per run.
-    if (e->type() == QEvent::WindowActivate && form && !form->activated) {
-        form->activated = true;
-        if (form->owner->OnActivate) {
-            SafeCall([this] { form->owner->OnActivate(); });
-        }
-        if (IsMainForm(form->owner)) {
-            RunDeferredWork();
-        }
+    if (e->type() == QEvent::WindowActivate) {
+        FirstActivation();
+    }
+    // Its platform window is watched for being on the screen (made anew when
+    // the window's kind changes; watching it twice is watching it once).
+    if (e->type() == QEvent::Show && windowHandle()) {
+        windowHandle()->installEventFilter(this);
     }
     return result;
+}
+
+// A window on the screen that the focus does not reach (a window system that
+// keeps it for the window in use, a start from a terminal) would show a white
+// board until it is clicked: a short while after it is first exposed, its first
+// activation runs anyway. The focus coming later finds it done. A window that
+// is not on the screen then (minimised) waits for its next exposure.
+bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Expose && watched == windowHandle() && form && !form->activated &&
+        !focusWaitArmed_) {
+        focusWaitArmed_ = true;
+        QTimer::singleShot(kFocusWaitMs, this, [this] {
+            focusWaitArmed_ = false;
+            if (isVisible() && !isMinimized() && windowHandle() && windowHandle()->isExposed()) {
+                FirstActivation();
+            }
+        });
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void FormWidget::closeEvent(QCloseEvent* e) {
@@ -147,13 +205,19 @@ void CreateForm(TForm::Impl& f) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, ToQColor(options.color));
     w->setPalette(p);
-    w->setAutoFillBackground(true);
+    // A borderless window may get an outline: on native Wayland its surface is
+    // translucent from the start, so what lies outside the outline shows what
+    // is beneath.
+    const bool translucent = NativeWayland() && options.border != TBorderStyle::bsToolWindow;
+    w->setAttribute(Qt::WA_TranslucentBackground, translucent);
+    w->setAutoFillBackground(!translucent);
     w->setFont(ToQFont(options.font));
     w->setMouseTracking(true);
     w->setContextMenuPolicy(Qt::PreventContextMenu);
     if (!options.centred) {
         w->move(options.left, options.top);
     }
+    w->placed = QPoint(options.left, options.top);
     f.parent.widget = w;
     WatchMenuKeys();
 }
@@ -175,6 +239,12 @@ void EndModal(TForm::Impl& f) {
 }
 
 void ApplyFormStyle(TForm::Impl& f) {
+    // No Wayland protocol keeps an ordinary window above the others: the style
+    // is kept, and the window is not made anew (the compositor would place it
+    // anew).
+    if (NativeWayland()) {
+        return;
+    }
     QWidget* w = f.widget;
     if (SetStaysOnTopInPlace(w, f.style == TFormStyle::fsStayOnTop)) {
         return;
@@ -195,18 +265,22 @@ void ApplyFormStyle(TForm::Impl& f) {
 
 } // namespace native
 
+// Where the window system does not say where the window is, its place is the
+// one the program gave it last, so nothing stores a place the window never had.
 int TForm::Left() const {
-    return d_->widget->x();
+    return NativeWayland() ? d_->widget->placed.x() : d_->widget->x();
 }
 int TForm::Top() const {
-    return d_->widget->y();
+    return NativeWayland() ? d_->widget->placed.y() : d_->widget->y();
 }
 
 void TForm::SetLeft(int left) {
+    d_->widget->placed.setX(left);
     d_->widget->move(left, d_->widget->y());
 }
 
 void TForm::SetTop(int top) {
+    d_->widget->placed.setY(top);
     d_->widget->move(d_->widget->x(), top);
 }
 
@@ -231,10 +305,12 @@ void TForm::Show() {
             if (QScreen* screen = QGuiApplication::primaryScreen()) {
                 const QRect area = screen->availableGeometry();
                 w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+                d_->widget->placed = w->pos();
             }
         }
     }
     MakeWaitingControls(d_->parent);
+    CutControlsToOutline(d_->widget);
     if (w->isMinimized()) {
         w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     }
@@ -282,8 +358,17 @@ void TForm::Minimize() {
     d_->widget->showMinimized();
 }
 
+bool TForm::StartWindowSystemMove() {
+    QWindow* window = d_->widget->windowHandle();
+    return NativeWayland() && window && window->startSystemMove();
+}
+
 void TForm::SetMask(const WindowMask& mask) {
-    d_->widget->setMask(RegionOf(mask));
+    // On X the outline shapes the window; on native Wayland it is the input
+    // region, and the drawing is cut to it.
+    d_->widget->outline = RegionOf(mask);
+    d_->widget->setMask(d_->widget->outline);
+    CutControlsToOutline(d_->widget);
 }
 
 } // namespace duplora

@@ -20,34 +20,38 @@ TPopupMenu::TPopupMenu(std::vector<TMenuItem> items) : d_(std::make_unique<Impl>
 
 TPopupMenu::~TPopupMenu() = default;
 
+QMenu* NativeMenu(TPopupMenu& popup) {
+    TPopupMenu::Impl& d = popup.impl();
+    if (!d.menu) {
+        d.menu = std::make_unique<QMenu>();
+        for (std::size_t i = 0; i < d.items.size(); ++i) {
+            if (d.items[i].caption == "-") {
+                d.menu->addSeparator();
+                continue;
+            }
+            QAction* action = d.menu->addAction(Q(d.items[i].caption));
+            // Chosen here or from a menu the notification area shows: the
+            // menu has closed, and the handler runs as an event of its own.
+            QObject::connect(action, &QAction::triggered, action, [&d, i] {
+                NotifyHandler handler = d.items.at(i).onClick;
+                if (handler) {
+                    QTimer::singleShot(0, qApp, [handler] { SafeCall(handler); });
+                }
+            });
+        }
+    }
+    return d.menu.get();
+}
+
 void TPopupMenu::Popup(int screenX, int screenY) {
     if (!QApplication::instance()) {
         return;
     }
-    if (!d_->menu) {
-        d_->menu = std::make_unique<QMenu>();
-        for (std::size_t i = 0; i < d_->items.size(); ++i) {
-            if (d_->items[i].caption == "-") {
-                d_->menu->addSeparator();
-            } else {
-                QAction* action = d_->menu->addAction(Q(d_->items[i].caption));
-                action->setData(static_cast<int>(i));
-            }
-        }
-    }
-    if (d_->menu->isVisible()) {
+    QMenu* menu = NativeMenu(*this);
+    if (menu->isVisible()) {
         return;
     }
-    QAction* chosen = d_->menu->exec(QPoint(screenX, screenY));
-    if (!chosen) {
-        return;
-    }
-    const auto index = static_cast<std::size_t>(chosen->data().toInt());
-    NotifyHandler handler = d_->items.at(index).onClick;
-    if (handler) {
-        // The menu has closed: the handler runs as an event of its own.
-        QTimer::singleShot(0, qApp, [handler] { SafeCall(handler); });
-    }
+    menu->exec(QPoint(screenX, screenY));
 }
 
 const std::vector<TMenuItem>& TPopupMenu::Items() const {

@@ -167,16 +167,28 @@ class FormWidget : public QWidget {
   public:
     explicit FormWidget(TForm::Impl* form);
     TForm::Impl* form;
+    QRegion outline; // empty: none
+    // Where the program last put the window: all it knows of its place where
+    // the window system does not say (native Wayland).
+    QPoint placed;
 
   protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+  private:
+    // OnActivate and the work waiting for it, the first time only.
+    void FirstActivation();
+    bool focusWaitArmed_ = false;
 };
 
+// The menu's Qt menu, made on first need; choosing an item runs its handler.
+QMenu* NativeMenu(TPopupMenu& menu);
 // Opens the pop-up menu of the form that holds w, at a screen position.
 void OpenFormMenu(QWidget* w, const QPoint& global);
 // From now on the menu key and Shift+F10 open the pop-up menu of the window
@@ -184,6 +196,13 @@ void OpenFormMenu(QWidget* w, const QPoint& global);
 void WatchMenuKeys();
 // Runs the work that waited for the main window's first activation.
 void RunDeferredWork();
+// The program runs natively on Wayland, where a window neither places itself
+// nor learns where it is.
+bool NativeWayland();
+// Where the window system draws only the input region of an outline (native
+// Wayland), the window's surface is translucent and what its controls draw is
+// cut to the outline.
+void CutControlsToOutline(FormWidget* w);
 
 // The top-level widget of a form (for the platform's own tests).
 inline QWidget* FormQWidget(TForm& form) {

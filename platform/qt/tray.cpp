@@ -20,6 +20,7 @@ struct TTrayIcon::Impl {
     std::unique_ptr<QSystemTrayIcon> icon;
     std::string picture; // asset name, empty until modified
     QString tip;
+    TPopupMenu* menu = nullptr;
     std::shared_ptr<int> generation = std::make_shared<int>(0);
 };
 
@@ -45,6 +46,9 @@ void TTrayIcon::Create() {
                              message = WM_LBUTTONUP;
                              break;
                          case QSystemTrayIcon::Context:
+                             if (d_->icon->contextMenu()) {
+                                 return; // the notification area shows it
+                             }
                              message = WM_RBUTTONUP;
                              break;
                          case QSystemTrayIcon::DoubleClick:
@@ -61,6 +65,11 @@ void TTrayIcon::Create() {
                          }
                      });
     d_->icon->setToolTip(d_->tip);
+    // On native Wayland no window learns where the pointer is on the screen:
+    // the notification area (a StatusNotifierItem host) shows the menu.
+    if (d_->menu && NativeWayland()) {
+        d_->icon->setContextMenu(NativeMenu(*d_->menu));
+    }
     if (!d_->picture.empty()) {
         d_->icon->setIcon(BuiltInIcon(d_->picture));
         d_->icon->show();
@@ -120,6 +129,13 @@ bool TTrayIcon::Delete() {
 
 bool TTrayIcon::Present() const {
     return d_->added;
+}
+
+void TTrayIcon::SetMenu(TPopupMenu* menu) {
+    d_->menu = menu;
+    if (d_->icon && menu && NativeWayland()) {
+        d_->icon->setContextMenu(NativeMenu(*menu));
+    }
 }
 
 } // namespace duplora

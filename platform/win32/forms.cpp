@@ -316,6 +316,10 @@ void TForm::Minimize() {
     ShowWindow(d_->hwnd, SW_MINIMIZE);
 }
 
+bool TForm::StartWindowSystemMove() {
+    return false; // the program places its window itself
+}
+
 void TForm::SetMask(const WindowMask& mask) {
     CheckMask(mask);
     d_->mask = mask;

@@ -178,4 +178,6 @@ bool TTrayIcon::Present() const {
     return d_->present;
 }
 
+void TTrayIcon::SetMenu(TPopupMenu*) {} // the program opens it at the pointer
+
 } // namespace duplora

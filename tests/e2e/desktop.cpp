@@ -171,6 +171,7 @@ Desktop::Desktop(const Options& options) : options_(options) {
         fs::create_directories(home_ + "/runtime");
         fs::permissions(home_ + "/runtime", fs::perms::owner_all, fs::perm_options::replace);
         fs::create_directories(home_ + "/logs");
+        MakeOpener();
         StartServer();
         if (options_.windowManager) {
             StartWindowManager();
@@ -214,7 +215,10 @@ pid_t Desktop::Spawn(const std::vector<std::string>& argv, const std::string& lo
                                             "WAYLAND_DISPLAY",
                                             "SESSION_MANAGER",
                                             "DBUS_SESSION_BUS_ADDRESS",
-                                            "PULSE_SERVER"};
+                                            "PULSE_SERVER",
+                                            "PATH",
+                                            "BROWSER",
+                                            "DEFAULT_BROWSER"};
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
         if (!replaced.count(entry.substr(0, entry.find('=')))) {
@@ -230,15 +234,21 @@ pid_t Desktop::Spawn(const std::vector<std::string>& argv, const std::string& lo
     env.push_back("XDG_DATA_HOME=" + home_ + "/.local/share");
     env.push_back("XDG_CACHE_HOME=" + home_ + "/.cache");
     env.push_back("QT_QPA_PLATFORM=xcb");
+    // The desktop's opener is this desktop's own, first on the search path.
+    const char* path = std::getenv("PATH");
+    env.push_back("PATH=" + home_ + "/opener:" + (path && *path ? path : "/usr/bin:/bin"));
     // No session bus and no sound server: nothing may start daemons of its own.
     env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + home_ + "/runtime/no-bus");
     env.push_back("PULSE_SERVER=unix:" + home_ + "/runtime/no-pulse");
     // An extra entry replaces the one of the same name above: a program reads
-    // the first entry of a name, so both may not stand.
+    // the first entry of a name, so both may not stand. A name alone removes it.
     for (const auto& e : extraEnv) {
-        const std::string name = e.substr(0, e.find('=') + 1);
+        const bool remove = e.find('=') == std::string::npos;
+        const std::string name = remove ? e + "=" : e.substr(0, e.find('=') + 1);
         std::erase_if(env, [&](const std::string& entry) { return entry.starts_with(name); });
-        env.push_back(e);
+        if (!remove) {
+            env.push_back(e);
+        }
     }
     std::vector<char*> cargv;
     for (const auto& a : argv) {
@@ -298,6 +308,27 @@ pid_t Desktop::Start(const std::vector<std::string>& argv, const std::string& lo
     return Spawn(argv, logName, extraEnv, -1);
 }
 
+// Programs hand an address to `xdg-open`, looked up on the search path (Qt's
+// desktop services and Wine's browser both do): this one opens nothing and notes
+// the address, one a line.
+void Desktop::MakeOpener() {
+    const std::string dir = home_ + "/opener";
+    fs::create_directories(dir);
+    const std::string opener = dir + "/xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >>'" << logPath("opened")
+                          << "'\n";
+    fs::permissions(opener, fs::perms::owner_all, fs::perm_options::replace);
+}
+
+std::vector<std::string> Desktop::OpenedAddresses() const {
+    std::vector<std::string> out;
+    std::istringstream lines(ReadLog("opened"));
+    for (std::string line; std::getline(lines, line);) {
+        out.push_back(line);
+    }
+    return out;
+}
+
 void Desktop::StartServer() {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -348,7 +379,13 @@ void Desktop::StartServer() {
     root_ = DefaultRootWindow(dpy_);
     // Windows created, mapped, moved or renamed anywhere wake a waiting Pump at once, so
     // waits for windows follow events rather than the polling interval.
-    XSelectInput(dpy_, root_, SubstructureNotifyMask | PropertyChangeMask);
+    const bool manage = options_.withholdFocus && !options_.windowManager;
+    XSelectInput(dpy_, root_,
+                 SubstructureNotifyMask | PropertyChangeMask |
+                     (manage ? SubstructureRedirectMask : NoEventMask));
+    if (manage) {
+        XSetInputFocus(dpy_, None, RevertToNone, CurrentTime);
+    }
     int eventBase, errorBase, major, minor;
     if (!XTestQueryExtension(dpy_, &eventBase, &errorBase, &major, &minor)) {
         throw std::runtime_error("the X server lacks XTEST");
@@ -1013,6 +1050,34 @@ void Desktop::Handle(void* xevent) {
         const XButtonEvent& b = ev.xbutton;
         presses_[b.window].push_back({b.x, b.y, b.x_root, b.y_root, b.button});
     }
+    // Managing the windows in place of a window manager (withholdFocus). The
+    // focus is taken a little after every event the program may have had its
+    // time from (the server counts in milliseconds), and before the map that
+    // makes it ask for the focus.
+    if (ev.type == MapRequest) {
+        std::this_thread::sleep_for(Ms(3));
+        XSetInputFocus(dpy_, None, RevertToNone, CurrentTime);
+        XMapWindow(dpy_, ev.xmaprequest.window);
+        XFlush(dpy_);
+    }
+    if (ev.type == ConfigureRequest) {
+        const XConfigureRequestEvent& c = ev.xconfigurerequest;
+        XWindowChanges changes{};
+        changes.x = c.x;
+        changes.y = c.y;
+        changes.width = c.width;
+        changes.height = c.height;
+        changes.border_width = c.border_width;
+        changes.sibling = c.above;
+        changes.stack_mode = c.detail;
+        XConfigureWindow(dpy_, c.window, static_cast<unsigned>(c.value_mask), &changes);
+        XFlush(dpy_);
+    }
+}
+
+void Desktop::GiveFocus(Window w) {
+    XSetInputFocus(dpy_, w, RevertToNone, CurrentTime);
+    XFlush(dpy_);
 }
 
 void Desktop::Pump(Ms wait) {

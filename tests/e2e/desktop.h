@@ -86,6 +86,12 @@ class Desktop {
     struct Options {
         bool windowManager = true;
         bool trayHost = true;
+        // In place of the window manager (windowManager false): the harness manages the windows
+        // itself and hands out no focus. Each window is mapped and placed as
+        // it asks, the keyboard's focus taken from everyone just before, so a
+        // program's own request for it, older, is refused; the keyboard goes
+        // nowhere until GiveFocus.
+        bool withholdFocus = false;
         std::string screen = "1024x768x24"; // Xvfb's screen: width x height x depth
     };
     Desktop();
@@ -104,12 +110,16 @@ class Desktop {
     std::string ReadLog(const std::string& name) const;
 
     // Processes. Every program joins the desktop's process group and sees
-    // DISPLAY, HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR and QT_QPA_PLATFORM=xcb,
-    // plus the extra "NAME=value" entries, which win over these; its output goes
-    // to logPath(logName).
+    // DISPLAY, HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR, QT_QPA_PLATFORM=xcb and a
+    // PATH whose first folder holds the desktop's own opener (`xdg-open`),
+    // plus the extra "NAME=value" entries, which win over these ("NAME" alone
+    // removes the variable); its output goes to logPath(logName).
     pid_t Start(const std::vector<std::string>& argv, const std::string& logName,
                 const std::vector<std::string>& extraEnv = {});
     bool Running(pid_t pid);
+    // The addresses handed to the desktop's opener so far, in order; the opener
+    // notes them and opens nothing, so no test starts a real browser.
+    std::vector<std::string> OpenedAddresses() const;
     // Waits for the program to end; its wait status, or nullopt on timeout.
     std::optional<int> WaitExit(pid_t pid, Ms timeout);
     // "still running", "exited with status 1", "killed by signal 11 (Segmentation fault)".
@@ -137,6 +147,8 @@ class Desktop {
     bool FocusWithin(Window w);
     // Asks the window manager to activate the window, as a task bar does.
     void Activate(Window w);
+    // Puts the keyboard's focus on the window, as a window manager does.
+    void GiveFocus(Window w);
     Window Parent(Window w);     // 0 for the root or a window that is gone
     long PidOf(Window w);        // _NET_WM_PID, 0 when absent
     // A child of the root, outside the window manager's control, filled with
@@ -188,6 +200,7 @@ class Desktop {
   private:
     pid_t Spawn(const std::vector<std::string>& argv, const std::string& logName,
                 const std::vector<std::string>& extraEnv, int keepFd);
+    void MakeOpener();
     void StartServer();
     void StartWindowManager();
     void StartTrayHost();

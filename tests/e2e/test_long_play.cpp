@@ -115,8 +115,8 @@ TEST(LongPlay, ManyWholeGamesInARowNeitherGrowNorPrint) {
 
 // The points a storm may click: the board and the frame of the skin, away from
 // EXIT and the buttons that open a panel or a dialog (theme, about,
-// configuration, help), from everything below the board (the banner starts a
-// web browser) and from the drag strip, whose storms of presses move
+// configuration, help), from everything below the board (the banner hands the
+// home page to the opener) and from the drag strip, whose storms of presses move
 // the window (a press there with no move between it and its release has been
 // seen to leave a drag going); the new-game button is fair game.
 bool StormMayClick(int x, int y) {
@@ -192,16 +192,8 @@ TEST(ClickStorm, ThousandsOfFastClicksLeaveAGameThatCanStillBeWon) {
     ASSERT_TRUE(game.DismissMessageBox(*box, 30s));
     EXPECT_TRUE(game.WaitAllBacks(30s));
     // A storm can reach the banner, whose click hands the home page to the
-    // desktop; this test machine has no browser, which the desktop's helper says
-    // on standard error. Anything else printed is a fault.
-    std::istringstream lines(OwnOutput(game.Log()));
-    std::string other;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("Unable to detect a web browser", 0) != 0) {
-            other += line + "\n";
-        }
-    }
-    EXPECT_EQ(other, "") << "the program printed";
+    // desktop's opener: the desktop's own, which opens nothing.
+    EXPECT_EQ(OwnOutput(game.Log()), "") << "the program printed";
 }
 
 // One whole game under valgrind's memcheck, then EXIT: no error and no

@@ -160,6 +160,20 @@ TEST_F(GameTest, NewGameDealsAgain) {
     EXPECT_TRUE(game_.WaitAllBacks(30s));
 }
 
+// The banner's text, then its picture, hand the home page to the desktop's
+// opener, once a click; the board's clicks hand nothing.
+TEST_F(GameTest, AClickOnTheBannerHandsTheHomePageToTheDesktopsOpener) {
+    ASSERT_TRUE(game_.Turn(0, 0));
+    desk_.Wait(300ms);
+    EXPECT_EQ(desk_.OpenedAddresses(), std::vector<std::string>{});
+    game_.Click(40, 274);
+    ASSERT_TRUE(desk_.WaitUntil([&] { return !desk_.OpenedAddresses().empty(); }, 30s))
+        << "nothing was handed to the opener\n"
+        << game_.Log();
+    desk_.Wait(500ms);
+    EXPECT_EQ(desk_.OpenedAddresses(), std::vector<std::string>{DUPLORA_E2E_HOME_PAGE});
+}
+
 TEST_F(GameTest, DraggingTheStripMovesTheWindowIn15PixelSteps) {
     const Rect start = game_.MainRect();
     const int sx = start.x + 100, sy = start.y + kDragStrip.y0;

@@ -53,6 +53,9 @@ for lib in libqt6widgets6 libqt6gui6 libcanberra0 libjpeg62-turbo \
     *) fail "the package does not depend on $lib" ;;
     esac
 done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Recommends: $recommends"
+[ "$recommends" = qt6-wayland ] || fail "the package does not recommend qt6-wayland"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort >"$work/files.txt"
 sort >"$work/expected.txt" <<LIST
 ./usr/games/duplora

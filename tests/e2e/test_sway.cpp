@@ -1,0 +1,158 @@
+// The game in a Wayland session of sway (wlroots), headless: on X11 through
+// sway's Xwayland by default, natively when asked for. Natively the window is
+// placed by the compositor; what the protocol allows is checked: its size, its
+// outline, the first board without the focus, and EXIT storing no place the
+// window never had.
+#include "tests/e2e/game.h"
+#include "tests/e2e/wayland_session.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+
+using namespace std::chrono_literals;
+
+namespace e2e {
+namespace {
+
+// The values of the settings file by name ("App Left" ...).
+std::map<std::string, long> Stored(const WaylandSession& session) {
+    std::map<std::string, long> values;
+    std::ifstream in(session.configHome() + "/Veltrano/Duplora.conf");
+    for (std::string line; std::getline(in, line);) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos || line[0] == '[') {
+            continue;
+        }
+        std::string name = line.substr(0, eq);
+        for (std::size_t at; (at = name.find("%20")) != std::string::npos;) {
+            name.replace(at, 3, " ");
+        }
+        values[name] = std::strtol(line.c_str() + eq + 1, nullptr, 0);
+    }
+    return values;
+}
+
+// The 30 cells of the board, each 35 x 35, from a picture of the window.
+std::vector<Image> Cells(const Image& window) {
+    std::vector<Image> cells;
+    for (int row = 0; row < kRows; ++row) {
+        for (int col = 0; col < kCols; ++col) {
+            cells.push_back(window.Crop(CellRect(col, row)));
+        }
+    }
+    return cells;
+}
+
+// Thirty equal cells that are no plain fill: the first deal's backs.
+bool Dealt(const Image& window) {
+    const std::vector<Image> cells = Cells(window);
+    for (const Image& c : cells) {
+        if (c != cells[0]) {
+            return false;
+        }
+    }
+    return cells[0].CountDistinctColours() > 2;
+}
+
+// The game natively on Wayland. The Wayland client library and Qt's Wayland
+// plugin, unloaded before the leak check runs, hold memory to the end that the
+// check cannot even name; under AddressSanitizer the leak check is left out
+// there, and memory errors are still caught.
+std::vector<std::string> Native() {
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=wayland"};
+    if (const char* asan = std::getenv("ASAN_OPTIONS"); asan && *asan) {
+        env.push_back(std::string("ASAN_OPTIONS=") + asan + ":detect_leaks=0");
+    }
+    return env;
+}
+
+class Sway : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (const std::string why = WaylandSession::Unavailable(); !why.empty()) {
+            GTEST_SKIP() << why;
+        }
+    }
+    // Starts the game and waits for its window and the first deal.
+    testing::AssertionResult StartGame(WaylandSession& session,
+                                       const std::vector<std::string>& env = {}) {
+        pid_ = session.Start({ProgramPath()}, "duplora", env);
+        const auto w = session.WaitWindow("Duplora", Game::kStartTimeout, pid_);
+        if (!w) {
+            return testing::AssertionFailure() << "no window; the program "
+                                               << (session.Running(pid_) ? "runs" : "ended")
+                                               << "\n" << session.ReadLog("duplora")
+                                               << session.DescribeWindows();
+        }
+        window_ = *w;
+        if (!session.WaitUntil([&] { return Dealt(session.Grab(window_.rect)); }, 30s, 200ms)) {
+            session.Grab(window_.rect).SavePng(ShotPath("failed-sway-deal"));
+            return testing::AssertionFailure() << "no deal\n" << session.ReadLog("duplora");
+        }
+        return testing::AssertionSuccess();
+    }
+    pid_t pid_ = 0;
+    WaylandWindow window_;
+};
+
+TEST_F(Sway, WithXwaylandTheGameRunsOnX11) {
+    WaylandSession session;
+    ASSERT_TRUE(StartGame(session));
+    EXPECT_EQ(window_.shell, "xwayland");
+    EXPECT_EQ(window_.rect.w, kWidth);
+    EXPECT_EQ(window_.rect.h, kHeight);
+    session.Grab(window_.rect).SavePng(ShotPath("sway-xwayland"));
+}
+
+// Natively: the size, the outline (what lies outside it shows the desktop's
+// background), the first deal; EXIT on a first run stores the default place,
+// not where the compositor put the window, and never 0, 0.
+TEST_F(Sway, NativelyTheOutlineShowsTheDesktopAndExitStoresNoPlaceTheWindowNeverHad) {
+    WaylandSession session;
+    ASSERT_TRUE(StartGame(session, Native()));
+    EXPECT_EQ(window_.shell, "xdg_shell");
+    EXPECT_EQ(window_.appId, DUPLORA_E2E_APP_ID);
+    EXPECT_EQ(window_.rect.w, kWidth);
+    EXPECT_EQ(window_.rect.h, kHeight);
+    const Image picture = session.Grab(window_.rect);
+    picture.SavePng(ShotPath("sway-native"));
+    struct Point {
+        int x, y;
+        bool inside;
+    } const points[] = {
+        {130, 1, true},    {1, 30, true},   {259, 30, true},  {20, 300, true},
+        {240, 300, true},  {130, 319, true}, {0, 0, false},   {130, 0, false},
+        {5, 5, false},     {0, 30, false},  {260, 30, false}, {5, 300, false},
+        {250, 300, false}, {130, 320, false}, {260, 320, false}, {2, 2, false},
+    };
+    for (const auto& p : points) {
+        EXPECT_EQ(picture.At(p.x, p.y) == WaylandSession::kBackground, !p.inside)
+            << "window point " << p.x << ", " << p.y << " shows "
+            << ColourText(picture.At(p.x, p.y));
+    }
+    ASSERT_TRUE(window_.focused) << session.DescribeWindows();
+    ASSERT_TRUE(session.Type({"-s", "300", "-M", "ctrl", "q", "-m", "ctrl"}));
+    const auto status = session.WaitExit(pid_, 30s);
+    ASSERT_TRUE(status) << "Ctrl+Q did not end the game";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    const auto stored = Stored(session);
+    EXPECT_EQ(stored.count("App Left") ? stored.at("App Left") : -1, kLeft);
+    EXPECT_EQ(stored.count("App Top") ? stored.at("App Top") : -1, kTop);
+}
+
+// sway gives the new window no focus: the first board is dealt all the same.
+TEST_F(Sway, NativelyAWindowWithoutTheFocusIsDealt) {
+    WaylandSession::Options unfocused;
+    unfocused.focusNewWindows = false;
+    WaylandSession session(unfocused);
+    // The first window of the workspace, which has the focus whatever the rules.
+    const pid_t first = session.Start({E2E_STAND_IN}, "stand-in");
+    ASSERT_TRUE(session.WaitWindow("Duplora", 30s, first)) << session.DescribeWindows();
+    ASSERT_TRUE(StartGame(session, Native()));
+    EXPECT_FALSE(window_.focused) << session.DescribeWindows();
+}
+
+} // namespace
+} // namespace e2e

@@ -1,0 +1,108 @@
+// A private headless Wayland session for end-to-end tests on a real
+// compositor, with its Xwayland, in a mount namespace of its own (its own
+// /tmp/.X11-unix), on a folder of its own: sway (wlroots, run as an
+// unprivileged user), mutter (GNOME) or KWin (KDE), each with a session bus
+// of its own where it needs one. Programs started here see its Wayland socket
+// and its X display. On sway grim reads the screen, swaymsg the windows and
+// wtype types keys; on every kind the X tools read the Xwayland windows.
+#pragma once
+
+#include "tests/e2e/desktop.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace e2e {
+
+// A window as sway tells of it.
+struct WaylandWindow {
+    std::string name;
+    std::string appId;  // native Wayland windows
+    std::string shell;  // "xdg_shell" or "xwayland"
+    long pid = 0;
+    Rect rect;          // on the screen
+    bool focused = false;
+};
+
+enum class Compositor { Sway, Mutter, KWin };
+const char* Name(Compositor c);
+
+// An X window of the session's Xwayland, as the X tools tell of it.
+struct XwaylandWindow {
+    Rect rect;
+    std::vector<std::string> state; // _NET_WM_STATE atom names
+    std::string shapeExtents;       // "259x319+1+1", empty when unshaped
+};
+
+class WaylandSession {
+  public:
+    struct Options {
+        Compositor compositor = Compositor::Sway;
+        // false: sway gives a new game window no focus (the first window of a
+        // workspace always has it: start another before)
+        bool focusNewWindows = true;
+    };
+    // Throws std::runtime_error when the session cannot start; Unavailable()
+    // says beforehand when it cannot (not root, sway missing).
+    explicit WaylandSession(const Options& options);
+    WaylandSession() : WaylandSession(Options{}) {}
+    ~WaylandSession();
+    WaylandSession(const WaylandSession&) = delete;
+    WaylandSession& operator=(const WaylandSession&) = delete;
+
+    // Why no session of that kind can be started here; empty when one can.
+    static std::string Unavailable(Compositor c = Compositor::Sway);
+
+    static constexpr std::uint32_t kBackground = Rgb(0x20, 0x40, 0x60);
+    const std::string& home() const { return home_; }
+    std::string configHome() const { return home_ + "/.config"; }
+    const std::string& xDisplay() const { return xDisplay_; } // sway's Xwayland
+    pid_t compositorPid() const { return compositor_; }
+
+    // Starts a program with HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR, the
+    // session's WAYLAND_DISPLAY and DISPLAY, no QT_QPA_PLATFORM, the desktop's
+    // opener first on PATH, plus the extra "NAME=value" entries.
+    pid_t Start(const std::vector<std::string>& argv, const std::string& logName,
+                const std::vector<std::string>& extraEnv = {});
+    bool Running(pid_t pid);
+    std::optional<int> WaitExit(pid_t pid, Ms timeout);
+    std::string ReadLog(const std::string& name) const;
+
+    std::vector<WaylandWindow> Windows();
+    // A window of that name (of that process, unless 0).
+    std::optional<WaylandWindow> WaitWindow(const std::string& name, Ms timeout, long pid = 0);
+    std::string DescribeWindows();
+    // The screen's pixels, read with grim.
+    Image Grab(const Rect& r);
+    // wtype with these arguments (keys to the focused window).
+    bool Type(const std::vector<std::string>& args);
+    // The X window of that name on the session's Xwayland.
+    std::optional<XwaylandWindow> XWindow(const std::string& name);
+    // A sway command through its IPC socket.
+    bool Command(const std::string& command);
+    bool WaitUntil(const std::function<bool()>& condition, Ms timeout, Ms poll = Ms(50));
+
+  private:
+    pid_t Spawn(const std::vector<std::string>& argv, const std::string& logName,
+                const std::vector<std::string>& env);
+    std::optional<std::string> Output(const std::vector<std::string>& argv);
+    std::vector<std::string> ToolEnv() const;
+    void Stop();
+    void StartSway(const Options& options);
+    void StartMutter();
+    void StartKWin();
+    std::vector<std::string> XEnv() const;
+
+    std::string home_;
+    std::string compositorRuntime_, ownRuntime_;
+    std::string waylandDisplay_, swaySocket_, xDisplay_, xAuthority_;
+    pid_t compositor_ = 0;
+    std::vector<pid_t> children_;
+    std::map<pid_t, int> exited_;
+};
+
+} // namespace e2e
