@@ -7,8 +7,10 @@
 #include "ui/frm_main.h"
 #include "ui/frm_temas.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace duplora {
 
@@ -37,7 +39,9 @@ class FormSettings final : public SettingsTarget {
     void SetThemeDefault(bool on) override { frmTemas->rdDefault->SetChecked(on); }
     bool ThemeColors() override { return frmTemas->rdColors->Checked(); }
     void SetThemeColors(bool on) override { frmTemas->rdColors->SetChecked(on); }
-    void ShowMessage(const std::string& text) override { duplora::ShowMessage(text); }
+    void ShowMessage(const std::string& text, std::function<void()> then) override {
+        duplora::ShowMessage(text, std::move(then));
+    }
     void Terminate() override { TApplication::Instance().Terminate(); }
 
   private:
