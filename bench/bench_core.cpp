@@ -63,7 +63,10 @@ class QuietPresentation : public Presentation {
     std::int64_t CalendarSeconds() override { return seconds; }
     TimeFormat LongTimeFormat() override { return {}; }
     int wins = 0;
-    void ShowMessage(const std::string&) override { ++wins; }
+    void ShowMessage(const std::string&, std::function<void()> then) override {
+        ++wins;
+        then();
+    }
     void Terminate() override {}
 };
 

@@ -15,8 +15,8 @@ void TCoin::Create(Presentation& p, TImage* targetControl, TImage* sourceControl
 
 void TCoin::Draw(Presentation& p, std::int32_t x, std::int32_t y) const {
     if (source == nullptr || target == nullptr) {
-        p.ShowMessage("Coin not created !\nUse TCoin::Create \nThe program will abort !");
-        p.Terminate();
+        p.ShowMessage("Coin not created !\nUse TCoin::Create \nThe program will abort !",
+                      [&p] { p.Terminate(); });
         return;
     }
     p.CopyBlock(source, width, height, target, x, y);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace duplora {
@@ -59,8 +60,11 @@ public:
     // The user's long time format.
     virtual TimeFormat LongTimeFormat() = 0;
 
-    // A modal message titled with the application's title; returns once dismissed.
-    virtual void ShowMessage(const std::string& text) = 0;
+    // A modal message titled with the application's title; then runs once it
+    // has been dismissed, and only then. The call may return before that (a
+    // display that cannot wait) or after it (a desktop's nested loop), so
+    // whatever depends on the message being over belongs in then.
+    virtual void ShowMessage(const std::string& text, std::function<void()> then) = 0;
     // Ask the application to end once control is back in its event loop.
     virtual void Terminate() = 0;
 };

@@ -112,8 +112,7 @@ void FlipTick(Core& core) {
             e += std::max(0.0, std::round(calendarDays - e));
             const std::string text =
                 "Congratulations ! You won !\nYour time: " + ElapsedText(core, e);
-            p.ShowMessage(text);
-            NewGame(core);
+            p.ShowMessage(text, [&core] { NewGame(core); });
         }
     } else {
         game.mismatchPending = 1;

@@ -80,10 +80,11 @@ class Watch : public Presentation {
     double TimeOfDay() override { return timeOfDay; }
     std::int64_t CalendarSeconds() override { return seconds; }
     TimeFormat LongTimeFormat() override { return {}; }
-    void ShowMessage(const std::string& text) override {
+    void ShowMessage(const std::string& text, std::function<void()> then) override {
         if (text.rfind("Congratulations ! You won !\nYour time: ", 0) != 0) {
             Fail("an unexpected message: " + text);
         }
+        then();
     }
     void Terminate() override { Fail("the core asked the program to end"); }
 };

@@ -3,7 +3,9 @@
 // what closing a form means, and the run of the program from Run to Terminate.
 #include "platform/widgets_impl.h"
 
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace duplora {
 
@@ -28,6 +30,21 @@ std::vector<std::pair<int, int>> InsideRuns(const WindowMask& mask, int y) {
     }
     return runs;
 }
+
+namespace {
+
+// What runs after a modal display: once at most, whoever reports its close.
+NotifyHandler Once(NotifyHandler then) {
+    auto pending = std::make_shared<NotifyHandler>(std::move(then));
+    return [pending] {
+        const NotifyHandler run = std::exchange(*pending, nullptr);
+        if (run) {
+            run();
+        }
+    };
+}
+
+} // namespace
 
 void CheckMask(const WindowMask& mask) {
     if (mask.width < 0 || mask.height < 0 ||
@@ -71,6 +88,24 @@ void TForm::Close() {
         return;
     }
     Hide();
+}
+
+void TForm::ShowModal(NotifyHandler then) {
+    if (native::InModal(*d_)) {
+        return; // its own continuation comes with its close
+    }
+    if (gApp && gApp->Terminated()) {
+        // A program that is ending opens no display; what follows it runs at once.
+        if (then) {
+            then();
+        }
+        return;
+    }
+    native::RunModal(*d_, Once(std::move(then)));
+}
+
+void ShowMessage(const std::string& text, NotifyHandler then) {
+    native::ShowMessageBox(text, Once(std::move(then)));
 }
 
 TFormStyle TForm::FormStyle() const {

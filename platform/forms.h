@@ -53,7 +53,12 @@ class TForm : public TWinParent {
     void Hide();
     void Close();     // main window: ends the program; modal dialog: ends ShowModal;
                       // any other window: hides it
-    void ShowModal(); // returns once the dialog has been closed (OK, close box)
+    // Shows the dialog modal: the program's other windows take no input while
+    // it is open, its timers go on. then runs once it has been closed (OK, close
+    // box), and only then; a desktop returns after that, a display that cannot
+    // wait may return at once. A dialog that is open already stays as it is and
+    // runs only the continuation it was opened with.
+    void ShowModal(NotifyHandler then = nullptr);
     void Minimize();
     // Where only the window system moves windows (native Wayland): hands it the
     // move that the pointer's press, now held, begins, and returns true; the
@@ -172,8 +177,9 @@ class TApplication {
 void SetScreenCursor(TCursor cursor);
 TCursor ScreenCursor();
 
-// A modal box titled with the application's title, no icon, one OK button.
-void ShowMessage(const std::string& text);
+// A modal box titled with the application's title, no icon, one OK button;
+// then runs once it has been dismissed, as a dialog's continuation does.
+void ShowMessage(const std::string& text, NotifyHandler then = nullptr);
 
 // The text the exception box shows: a non-empty message whose last character
 // sorts after "." gains a full stop.

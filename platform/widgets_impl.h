@@ -183,7 +183,12 @@ bool Focused(const TControl::Impl& c);
 void CreateForm(TForm::Impl& f);
 void DestroyForm(TForm::Impl& f);
 bool InModal(const TForm::Impl& f);
+// Shows f as a modal display and runs closed once it has been closed: after a
+// nested loop that ends with the close (a desktop), or from the close itself.
+void RunModal(TForm::Impl& f, NotifyHandler closed);
 void EndModal(TForm::Impl& f);
+// The message box of ShowMessage; dismissed runs once it has been dismissed.
+void ShowMessageBox(const std::string& text, NotifyHandler dismissed);
 void ApplyFormStyle(TForm::Impl& f); // the window takes f.style
 void MakeApplication(TApplication::Impl& a, int& argc, char** argv);
 void FreeApplication(TApplication::Impl& a);

@@ -15,8 +15,7 @@ std::optional<std::int32_t> StoredValue(KeyValueStore& store, const char* name) 
 }
 
 void ReportStoreError(SettingsTarget& target) {
-    target.ShowMessage(kStoreErrorText);
-    target.Terminate();
+    target.ShowMessage(kStoreErrorText, [&target] { target.Terminate(); });
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -61,8 +62,9 @@ class SettingsTarget {
     virtual void SetThemeDefault(bool) = 0;
     virtual bool ThemeColors() = 0; // rdColors
     virtual void SetThemeColors(bool) = 0;
-    // The failure path: a modal message, then a request to end the program.
-    virtual void ShowMessage(const std::string& text) = 0;
+    // The failure path: a modal message; then, once it has been dismissed, runs
+    // (a request to end the program). The target outlives the message.
+    virtual void ShowMessage(const std::string& text, std::function<void()> then) = 0;
     virtual void Terminate() = 0;
 };
 

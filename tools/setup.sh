@@ -7,6 +7,9 @@
 #                             their tests under Wine, then the same tests on the
 #                             "asan" build, one game under valgrind and a short run
 #                             of each fuzz target (docs/reliability.md)
+#   sh tools/setup.sh web     build the core, the rules and the settings as WebAssembly
+#                             (preset "web", Debian's emscripten) and run their unit
+#                             tests under node; the page itself is not built yet
 # DUPLORA_BUILD_DIR chooses the build folder (default: build-dev or build-release).
 #
 # Each mode is a list of stages; stage NAME is the function stage_NAME. To add one,
@@ -20,6 +23,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 play_stages="install build_release play"
 test_stages="install build_dev unit offscreen e2e package windows asan valgrind fuzz"
+web_stages="install_web build_web web"
 
 passed=0
 failed=0
@@ -95,6 +99,30 @@ build_preset() {
         grep -i 'warning' "$log"
         return 1
     fi
+}
+
+# The browser build: Debian's emscripten, GoogleTest's sources, and node to run
+# the tests (any node will do: one from elsewhere is kept).
+stage_install_web() {
+    packages="cmake ninja-build googletest emscripten"
+    if ! command -v node >/dev/null 2>&1; then
+        packages="$packages nodejs"
+    fi
+    stage_install
+}
+
+stage_build_web() {
+    build=${DUPLORA_BUILD_DIR:-$top/build-web}
+    # emcc's own JavaScript takes its modules from Debian's node folder, which a
+    # node from elsewhere does not search.
+    NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+    export NODE_PATH
+    build_preset web
+}
+
+# The unit tests of the core, the rules and the settings, as WebAssembly.
+stage_web() {
+    run_tests web
 }
 
 stage_build_dev() {
@@ -283,11 +311,12 @@ play)
         run_stage "$s" || exit 1
     done
     ;;
-test)
+test | web)
+    if [ "$mode" = web ]; then test_stages=$web_stages; fi
     for s in $test_stages; do
         if ! run_stage "$s"; then
             case "$s" in
-            install | build*) break ;; # nothing to test without a build
+            install* | build*) break ;; # nothing to test without a build
             esac
         fi
     done
@@ -299,7 +328,7 @@ test)
     [ -z "$problems" ] && [ "$failed" -eq 0 ]
     ;;
 *)
-    echo "usage: sh tools/setup.sh play|test" >&2
+    echo "usage: sh tools/setup.sh play|test|web" >&2
     exit 2
     ;;
 esac

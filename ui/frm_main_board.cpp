@@ -7,8 +7,10 @@
 #include "ui/frm_main_parts.h"
 #include "ui/frm_temas.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace duplora {
 
@@ -50,7 +52,9 @@ class FormPresentation final : public Presentation {
     double TimeOfDay() override { return LocalTimeOfDay(); }
     std::int64_t CalendarSeconds() override { return duplora::CalendarSeconds(); }
     TimeFormat LongTimeFormat() override { return UserTimeFormat(); }
-    void ShowMessage(const std::string& text) override { duplora::ShowMessage(text); }
+    void ShowMessage(const std::string& text, std::function<void()> then) override {
+        duplora::ShowMessage(text, std::move(then));
+    }
     void Terminate() override { TApplication::Instance().Terminate(); }
 
   private:

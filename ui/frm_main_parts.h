@@ -8,9 +8,11 @@
 #include "ui/frm_temas.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace duplora {
 
@@ -40,7 +42,9 @@ class FormSettings final : public SettingsTarget {
     void SetThemeDefault(bool on) override { frmTemas->rdDefault->SetChecked(on); }
     bool ThemeColors() override { return frmTemas->rdColors->Checked(); }
     void SetThemeColors(bool on) override { frmTemas->rdColors->SetChecked(on); }
-    void ShowMessage(const std::string& text) override { duplora::ShowMessage(text); }
+    void ShowMessage(const std::string& text, std::function<void()> then) override {
+        duplora::ShowMessage(text, std::move(then));
+    }
     void Terminate() override { TApplication::Instance().Terminate(); }
 
     // Moves the window to the place read, left then top; to the default place

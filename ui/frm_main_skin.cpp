@@ -57,8 +57,7 @@ void TfrmMain::imgBoardMouseUp(TMouseButton, int x, int y) {
         NewGame(core);
         break;
     case rules::Zone::Theme:
-        frmTemas->ShowModal();
-        NewGame(core);
+        frmTemas->ShowModal([this] { NewGame(core); });
         break;
     case rules::Zone::About:
         panAbout->SetVisible(true);

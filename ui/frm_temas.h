@@ -25,7 +25,7 @@ class TfrmTemas : public TForm {
         tema109, tema108, tema110, tema111, tema112, tema114, tema113;
     std::unique_ptr<TPanel> Panel1;
 
-    // Closes the dialog; ShowModal then returns.
+    // Closes the dialog; what ShowModal was given runs then.
     void Panel1Click();
     // Its keys and what a screen reader learns of it (frm_temas_keys.cpp).
     void SetUpKeyboard();

@@ -327,23 +327,20 @@ void TForm::Hide() {
     d_->widget->hide();
 }
 
-void TForm::ShowModal() {
-    if (d_->modalLoop) {
-        return;
-    }
+void native::RunModal(TForm::Impl& f, NotifyHandler closed) {
     QPointer<QWidget> previous = QApplication::activeWindow();
-    QWidget* w = d_->widget;
-    if (d_->options.border == TBorderStyle::bsToolWindow) {
+    QWidget* w = f.widget;
+    if (f.options.border == TBorderStyle::bsToolWindow) {
         AskForCloseBoxOnly(w);
     }
     OwnBy(w, previous);
-    Show();
+    f.owner->Show();
     QEventLoop loop;
-    d_->modalLoop = &loop;
+    f.modalLoop = &loop;
     if (!(gApp && gApp->Terminated())) {
         loop.exec(QEventLoop::DialogExec);
     }
-    d_->modalLoop = nullptr;
+    f.modalLoop = nullptr;
     w->hide();
     w->setWindowModality(Qt::NonModal);
     // The window that had the focus gets it back (no activation report follows,
@@ -351,6 +348,7 @@ void TForm::ShowModal() {
     if (previous && previous != w && previous->isVisible()) {
         previous->activateWindow();
     }
+    closed();
 }
 
 void TForm::Minimize() {

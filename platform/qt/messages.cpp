@@ -1,4 +1,4 @@
-// Message boxes: ShowMessage and the exception box, captioned with the
+// Message boxes: the box of ShowMessage and the exception box, captioned with the
 // application's title and modal to the window that is active.
 #include "platform/forms.h"
 
@@ -54,12 +54,13 @@ void TApplication::ShowException(const std::string& message) {
     ExecBox(box);
 }
 
-void ShowMessage(const std::string& text) {
+void native::ShowMessageBox(const std::string& text, NotifyHandler dismissed) {
     if (!QApplication::instance()) {
         std::fprintf(stderr, "%s\n", text.c_str());
-        return;
+    } else {
+        QMessageBox box(QMessageBox::NoIcon, AppTitle(), Q(text), QMessageBox::Ok);
+        ExecBox(box);
     }
-    QMessageBox box(QMessageBox::NoIcon, AppTitle(), Q(text), QMessageBox::Ok);
-    ExecBox(box);
+    dismissed();
 }
 } // namespace duplora

@@ -272,23 +272,20 @@ void TForm::Hide() {
     ShowWindow(d_->hwnd, SW_HIDE);
 }
 
-void TForm::ShowModal() {
-    if (d_->inModal || (gApp && gApp->Terminated())) {
-        return;
-    }
+void native::RunModal(TForm::Impl& f, NotifyHandler closed) {
     HWND previous = GetActiveWindow();
     // Every other window of the program takes no input while the dialog is open.
     std::vector<HWND> disabled;
-    std::pair<HWND, std::vector<HWND>*> search{d_->hwnd, &disabled};
+    std::pair<HWND, std::vector<HWND>*> search{f.hwnd, &disabled};
     EnumThreadWindows(GetCurrentThreadId(), CollectEnabled, reinterpret_cast<LPARAM>(&search));
     for (HWND w : disabled) {
         EnableWindow(w, FALSE);
     }
-    d_->inModal = true;
-    d_->modalDone = false;
-    Show();
+    f.inModal = true;
+    f.modalDone = false;
+    f.owner->Show();
     MSG msg;
-    while (!d_->modalDone) {
+    while (!f.modalDone) {
         const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
         if (got <= 0) {
             // The end of the program was asked for: the outer loop sees it too.
@@ -298,7 +295,7 @@ void TForm::ShowModal() {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    d_->inModal = false;
+    f.inModal = false;
     for (HWND w : disabled) {
         if (IsWindow(w)) {
             EnableWindow(w, TRUE);
@@ -306,10 +303,11 @@ void TForm::ShowModal() {
     }
     // The window that had the focus gets it back (no activation report
     // follows, since it has had its first activation already).
-    if (previous && previous != d_->hwnd && IsWindowVisible(previous)) {
+    if (previous && previous != f.hwnd && IsWindowVisible(previous)) {
         SetActiveWindow(previous);
     }
-    ShowWindow(d_->hwnd, SW_HIDE);
+    ShowWindow(f.hwnd, SW_HIDE);
+    closed();
 }
 
 void TForm::Minimize() {

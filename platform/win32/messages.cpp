@@ -1,4 +1,4 @@
-// Message boxes: ShowMessage (no icon, one OK button) and the exception box
+// Message boxes: the box of ShowMessage (no icon, one OK button) and the exception box
 // (the error icon), both captioned with the application's title and modal
 // to the window that is active.
 #include "platform/win32/win32_impl.h"
@@ -39,8 +39,9 @@ std::string ExceptionText(const std::string& message) {
     return message;
 }
 
-void ShowMessage(const std::string& text) {
+void native::ShowMessageBox(const std::string& text, NotifyHandler dismissed) {
     MessageBoxA(BoxOwner(), text.c_str(), AppTitle().c_str(), MB_OK);
+    dismissed();
 }
 
 void TApplication::ShowException(const std::string& message) {

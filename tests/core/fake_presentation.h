@@ -105,11 +105,25 @@ class FakePresentation : public Presentation {
     double TimeOfDay() override { return timeOfDay; }
     std::int64_t CalendarSeconds() override { return calendarSeconds; }
     TimeFormat LongTimeFormat() override { return format; }
-    void ShowMessage(const std::string& text) override {
+    // A message is dismissed as soon as duringMessage has run, unless
+    // holdMessages: then it stays open, its continuation in pending, until
+    // DismissMessage.
+    bool holdMessages = false;
+    std::vector<std::function<void()>> pending;
+    void ShowMessage(const std::string& text, std::function<void()> then) override {
         log.push_back("message " + text);
+        pending.push_back(std::move(then));
         if (duringMessage) {
             duringMessage();
         }
+        if (!holdMessages) {
+            DismissMessage();
+        }
+    }
+    void DismissMessage() {
+        std::function<void()> then = std::move(pending.back());
+        pending.pop_back();
+        then();
     }
     void Terminate() override { log.push_back("terminate"); }
 };

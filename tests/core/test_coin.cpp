@@ -89,4 +89,18 @@ TEST_F(CoinTest, CreateBindsAgainAndKeepsTheCellFields) {
     EXPECT_EQ(ui.log, (std::vector<std::string>{"odd@175,140"}));
 }
 
+// The end of the program is what follows the error message: asked for once
+// the message has been dismissed, not while it is open.
+TEST_F(CoinTest, TheEndIsAskedForOnceTheErrorHasBeenDismissed) {
+    ui.holdMessages = true;
+    TCoin notCreated;
+    notCreated.Draw(ui, 0, 0);
+    const std::string message =
+        "message Coin not created !\nUse TCoin::Create \nThe program will abort !";
+    EXPECT_EQ(ui.log, std::vector<std::string>{message});
+    ASSERT_EQ(ui.pending.size(), 1u);
+    ui.DismissMessage();
+    EXPECT_EQ(ui.log, (std::vector<std::string>{message, "terminate"}));
+}
+
 } // namespace

@@ -408,3 +408,46 @@ TEST_F(TurnTest, NewGameStopsAVanishButLetsFlipsFinish) {
 }
 
 } // namespace
+
+namespace {
+
+// The new deal is what follows the win message: while the message is open the
+// board stays as the last pair left it (its vanish goes on), and once the
+// message has been dismissed the board is dealt again, once.
+TEST_F(TurnTest, TheNewDealWaitsForTheWinMessage) {
+    ui.holdMessages = true;
+    std::array<std::vector<std::pair<int, int>>, 15> cells;
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            cells[core.Board[column][row].pictureNo].emplace_back(column, row);
+        }
+    }
+    for (int p = 0; p < 15; ++p) {
+        Turn(cells[p][0].first, cells[p][0].second);
+        Turn(cells[p][1].first, cells[p][1].second);
+        if (p < 14) {
+            Tick(5);
+        }
+    }
+    ASSERT_EQ(ui.pending.size(), 1u);
+    ui.log.clear();
+    Tick(5);
+    EXPECT_EQ(Count("vanish off"), 1) << "the last pair vanishes while the message is open";
+    EXPECT_EQ(Count("ficha@0,0"), 0) << "dealt before the message was dismissed";
+    EXPECT_EQ(core.game.pairsLeft, 0);
+
+    ui.log.clear();
+    ui.DismissMessage();
+    EXPECT_TRUE(ui.pending.empty());
+    EXPECT_EQ(Count("ficha@0,0"), 1);
+    EXPECT_EQ(Count("ficha@175,140"), 1);
+    EXPECT_EQ(core.game.pairsLeft, 15);
+    EXPECT_EQ(core.game.turnedCount, 0);
+    for (const auto& column : core.Board) {
+        for (const TCoin& cell : column) {
+            EXPECT_EQ(cell.present, 1);
+        }
+    }
+}
+
+} // namespace

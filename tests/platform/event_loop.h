@@ -10,5 +10,8 @@ namespace duplora::testing {
 bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs);
 // Dispatches events for ms milliseconds.
 void RunEventsFor(int ms);
+// Dismisses the message box of ShowMessage that is open, with its OK button;
+// false when none is open.
+bool DismissMessageBox();
 
 } // namespace duplora::testing

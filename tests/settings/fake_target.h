@@ -3,6 +3,7 @@
 
 #include "settings/settings.h"
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -72,7 +73,22 @@ class FakeTarget : public SettingsTarget {
             rdDefault = false;
         }
     }
-    void ShowMessage(const std::string& text) override { events.push_back("message " + text); }
+    // The message is dismissed at once unless holdMessages; then it waits in
+    // pending until DismissMessage.
+    bool holdMessages = false;
+    std::vector<std::function<void()>> pending;
+    void ShowMessage(const std::string& text, std::function<void()> then) override {
+        events.push_back("message " + text);
+        pending.push_back(std::move(then));
+        if (!holdMessages) {
+            DismissMessage();
+        }
+    }
+    void DismissMessage() {
+        std::function<void()> then = std::move(pending.back());
+        pending.pop_back();
+        then();
+    }
     void Terminate() override { events.push_back("terminate"); }
 
     auto State() const {

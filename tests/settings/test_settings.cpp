@@ -275,4 +275,36 @@ TEST(StoreFailure, AFailedCloseAfterALoadLosesNothingAndIsNotReported) {
     EXPECT_EQ(target.events, std::vector<std::string>{"left"});
 }
 
+// The end of the program follows the error message, once it has been dismissed.
+TEST(StoreFailure, TheEndIsAskedForOnceTheErrorHasBeenDismissed) {
+    const std::string message = "message Error reading / writing on Windows Registry";
+    struct Case {
+        const char* what;
+        bool openWorks;
+        bool saving;
+    };
+    const Case cases[] = {
+        {"load, key not opened", false, false},
+        {"save, key not opened", false, true},
+        {"save, write failed", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeStore store;
+        store.openWorks = c.openWorks;
+        store.closeWorks = false;
+        FakeTarget target;
+        target.holdMessages = true;
+        if (c.saving) {
+            SaveSettings(store, target);
+        } else {
+            LoadSettings(store, target);
+        }
+        EXPECT_EQ(target.events, std::vector<std::string>{message});
+        ASSERT_EQ(target.pending.size(), 1u);
+        target.DismissMessage();
+        EXPECT_EQ(target.events, (std::vector<std::string>{message, "terminate"}));
+    }
+}
+
 } // namespace

@@ -63,7 +63,10 @@ class CountingPresentation final : public Presentation {
     double TimeOfDay() override { return real_.TimeOfDay(); }
     std::int64_t CalendarSeconds() override { return real_.CalendarSeconds(); }
     TimeFormat LongTimeFormat() override { return real_.LongTimeFormat(); }
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ShowMessage(const std::string& text, std::function<void()> then) override {
+        messages.push_back(text);
+        then();
+    }
     void Terminate() override {}
     std::vector<std::string> messages;
 

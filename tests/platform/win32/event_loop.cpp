@@ -23,6 +23,17 @@ void DispatchUntil(DWORD end) {
     }
 }
 
+// The thread's visible dialog-class window: a message box.
+BOOL CALLBACK FindBox(HWND w, LPARAM found) {
+    char name[16] = {};
+    GetClassNameA(w, name, sizeof name);
+    if (IsWindowVisible(w) && lstrcmpA(name, "#32770") == 0) {
+        *reinterpret_cast<HWND*>(found) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 } // namespace
 
 bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs) {
@@ -38,6 +49,16 @@ bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs) {
 
 void RunEventsFor(int ms) {
     DispatchUntil(GetTickCount() + static_cast<DWORD>(ms));
+}
+
+bool DismissMessageBox() {
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
+    if (!box) {
+        return false;
+    }
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return true;
 }
 
 } // namespace duplora::testing
