@@ -93,7 +93,7 @@ TEST_F(CoinTest, CreateBindsAgainAndKeepsTheCellFields) {
 // the message has been dismissed, not while it is open.
 TEST_F(CoinTest, TheEndIsAskedForOnceTheErrorHasBeenDismissed) {
     ui.holdMessages = true;
-    TCoin notCreated;
+    TCoin notCreated{}; // zero, as the program's own are at start
     notCreated.Draw(ui, 0, 0);
     const std::string message =
         "message Coin not created !\nUse TCoin::Create \nThe program will abort !";
