@@ -9,10 +9,21 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 
 using namespace std::chrono_literals;
 
 namespace e2e {
+
+testing::AssertionResult EndedCleanly(std::optional<int> status) {
+    if (!status) {
+        return testing::AssertionFailure() << "the program did not end";
+    }
+    if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+        return testing::AssertionFailure() << "the program ended with wait status " << *status;
+    }
+    return testing::AssertionSuccess();
+}
 
 namespace {
 

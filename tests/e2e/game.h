@@ -14,6 +14,9 @@
 
 namespace e2e {
 
+// The program ended by itself, with status 0 (a wait status, none if it did not end).
+testing::AssertionResult EndedCleanly(std::optional<int> status);
+
 // A zone of the skin, bounds inclusive, client coordinates.
 struct Zone {
     int x0, x1, y0, y1;

@@ -24,16 +24,6 @@ namespace {
 // A point of the skin in no zone.
 constexpr int kPlainX = 100, kPlainY = 40;
 
-testing::AssertionResult EndedCleanly(std::optional<int> status) {
-    if (!status) {
-        return testing::AssertionFailure() << "the program did not end";
-    }
-    if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-        return testing::AssertionFailure() << "the program ended with wait status " << *status;
-    }
-    return testing::AssertionSuccess();
-}
-
 // Drags the window by whole steps (each of 15 pixels) with the strip.
 testing::AssertionResult DragBy(Desktop& desk, Game& game, int stepsX, int stepsY) {
     Rect start = game.MainRect();

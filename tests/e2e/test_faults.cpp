@@ -44,16 +44,6 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-testing::AssertionResult EndedCleanly(std::optional<int> status) {
-    if (!status) {
-        return testing::AssertionFailure() << "the program did not end";
-    }
-    if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-        return testing::AssertionFailure() << "the program ended with wait status " << *status;
-    }
-    return testing::AssertionSuccess();
-}
-
 // The seven values the program writes, with the window at (left, top), every
 // option on and the Default faces.
 std::map<std::string, long> Stored(int left, int top) {

@@ -40,16 +40,6 @@ std::string ReadFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-testing::AssertionResult EndedCleanly(std::optional<int> status) {
-    if (!status) {
-        return testing::AssertionFailure() << "the program did not end";
-    }
-    if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-        return testing::AssertionFailure() << "the program ended with wait status " << *status;
-    }
-    return testing::AssertionSuccess();
-}
-
 // A script that starts the program after a shell line of its own (a change of
 // folder, an unset variable); the pid stays the program's.
 std::string Script(const Desktop& desk, const std::string& name, const std::string& before) {

@@ -29,16 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-testing::AssertionResult EndedCleanly(std::optional<int> status) {
-    if (!status) {
-        return testing::AssertionFailure() << "the program did not end";
-    }
-    if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-        return testing::AssertionFailure() << "the program ended with wait status " << *status;
-    }
-    return testing::AssertionSuccess();
-}
-
 // The user "nobody", who stands for any other local user; only root may act as it.
 std::optional<std::pair<uid_t, gid_t>> Nobody() {
     const passwd* entry = getpwnam("nobody");

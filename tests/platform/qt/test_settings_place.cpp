@@ -2,6 +2,7 @@
 // something other than a regular file stands under its name.
 #include "platform/qt/settings_place.h"
 #include "platform/settings_store.h"
+#include "tests/platform/qt/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -24,51 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder, removed with everything in it at the end of the test.
-class Folder {
-  public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "duplora-place-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::abort();
-        }
-        path_ = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-// Sets or removes an environment variable for the test's length.
-class Env {
-  public:
-    Env(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~Env() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using scratch::Env;
+using scratch::Folder;
 
 std::string Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
