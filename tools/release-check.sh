@@ -155,6 +155,10 @@ set +e
 unshare --mount --propagation private --fork sh -c '
     set -e
     r=$1
+    # The root becomes the namespace'"'"'s own root (pivot_root, as a container
+    # does, not a chroot): the tests make mount namespaces of their own and
+    # enter them (nsenter), which would leave a chroot for the machine'"'"'s root.
+    mount --bind "$r" "$r"
     mount -t proc proc "$r/proc"
     mount --rbind /sys "$r/sys"
     mount --rbind /dev "$r/dev"
@@ -163,7 +167,11 @@ unshare --mount --propagation private --fork sh -c '
     mount --bind "$2" "$r/tmp/.X11-unix"
     mount -t tmpfs tmpfs "$r/run"
     mkdir -p "$r/run/lock" "$r/run/user"
-    exec chroot "$r" env -i DISPLAY="$3" TERM=dumb sh /duplora-check/inside.sh
+    mkdir -p "$r/.machine"
+    cd "$r"
+    pivot_root . .machine
+    exec chroot . sh -c "umount -l /.machine && rmdir /.machine &&
+        exec env -i DISPLAY=$3 TERM=dumb sh /duplora-check/inside.sh"
 ' sh "$root" "$xdir/x11" "$display"
 status=$?
 set -e

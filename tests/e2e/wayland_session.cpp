@@ -170,9 +170,11 @@ WaylandSession::WaylandSession(const Options& options) {
 namespace {
 
 // The first lines of a script run in a mount namespace of its own: a private
-// /tmp/.X11-unix, and a session bus in the compositor's folder.
+// /tmp/.X11-unix (the folder made first where no X server has made it yet, as
+// each X server does), and a session bus in the compositor's folder.
 std::string PrivateX11(const std::string& runtime, bool bus) {
-    std::string s = "mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix || exit 1\n";
+    std::string s = "[ -d /tmp/.X11-unix ] || { mkdir -p -m 1777 /tmp/.X11-unix; } || exit 1\n"
+                    "mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix || exit 1\n";
     if (bus) {
         s += "dbus-daemon --session --address=unix:path=" + runtime +
              "/bus --nofork --nopidfile --syslog-only &\n"
