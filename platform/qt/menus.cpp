@@ -12,7 +12,20 @@ namespace duplora {
 struct TPopupMenu::Impl {
     std::vector<TMenuItem> items;
     std::unique_ptr<QMenu> menu;
+    bool executing = false; // Popup's exec is running
 };
+
+namespace {
+
+// The chosen item's handler, as an event of its own once the menu has closed.
+void PostHandler(TPopupMenu::Impl& d, std::size_t index) {
+    NotifyHandler handler = d.items.at(index).onClick;
+    if (handler) {
+        QTimer::singleShot(0, qApp, [handler] { SafeCall(handler); });
+    }
+}
+
+} // namespace
 
 TPopupMenu::TPopupMenu(std::vector<TMenuItem> items) : d_(std::make_unique<Impl>()) {
     d_->items = std::move(items);
@@ -30,12 +43,13 @@ QMenu* NativeMenu(TPopupMenu& popup) {
                 continue;
             }
             QAction* action = d.menu->addAction(Q(d.items[i].caption));
-            // Chosen here or from a menu the notification area shows: the
-            // menu has closed, and the handler runs as an event of its own.
+            action->setData(static_cast<int>(i));
+            // Chosen from a menu the notification area shows. Chosen from
+            // Popup's, the handler waits until its exec has returned: run
+            // within the menu's own loop, it would run before the menu is done.
             QObject::connect(action, &QAction::triggered, action, [&d, i] {
-                NotifyHandler handler = d.items.at(i).onClick;
-                if (handler) {
-                    QTimer::singleShot(0, qApp, [handler] { SafeCall(handler); });
+                if (!d.executing) {
+                    PostHandler(d, i);
                 }
             });
         }
@@ -48,10 +62,15 @@ void TPopupMenu::Popup(int screenX, int screenY) {
         return;
     }
     QMenu* menu = NativeMenu(*this);
-    if (menu->isVisible()) {
+    if (menu->isVisible() || d_->executing) {
         return;
     }
-    menu->exec(QPoint(screenX, screenY));
+    d_->executing = true;
+    QAction* chosen = menu->exec(QPoint(screenX, screenY));
+    d_->executing = false;
+    if (chosen) {
+        PostHandler(*d_, static_cast<std::size_t>(chosen->data().toInt()));
+    }
 }
 
 const std::vector<TMenuItem>& TPopupMenu::Items() const {
