@@ -10,10 +10,10 @@
 #    7 GB once the test command has installed what it needs). A later check
 #    reuses it; remove the folder to start from nothing again.
 # 2. A fresh clone of this repository's committed HEAD is copied into it.
-# 3. In a private mount namespace (its /proc, /sys, /dev and /tmp are gone
-#    when the check ends) the root runs `sh tools/setup.sh play` with an X
-#    display of this script's own: the check waits for the game's window, then
-#    ends the game. Then `sh tools/setup.sh test`, whose log is kept in the root
+# 3. In a private mount namespace (its /proc, /sys and /dev are gone when the
+#    check ends; /tmp is the machine's, for the X servers' display numbers),
+#    the root runs `sh tools/setup.sh play` with an X display of this script's
+#    own: the check waits for the game's window, then ends the game. Then `sh tools/setup.sh test`, whose log is kept in the root
 #    (/duplora-check/test.log) and whose last line is printed.
 #
 # The exit status is the test command's (1 if the play command showed no
@@ -162,8 +162,11 @@ unshare --mount --propagation private --fork sh -c '
     mount -t proc proc "$r/proc"
     mount --rbind /sys "$r/sys"
     mount --rbind /dev "$r/dev"
-    mount -t tmpfs -o mode=1777 tmpfs "$r/tmp"
-    mkdir -p "$r/tmp/.X11-unix"
+    # The machine'"'"'s own /tmp: the root shares the machine'"'"'s network namespace,
+    # and so the abstract sockets of its X servers, which must go with the lock
+    # files that say which display numbers are taken (a root'"'"'s X server could
+    # take a number that one of the machine'"'"'s already has).
+    mount --bind /tmp "$r/tmp"
     mount --bind "$2" "$r/tmp/.X11-unix"
     mount -t tmpfs tmpfs "$r/run"
     mkdir -p "$r/run/lock" "$r/run/user"
