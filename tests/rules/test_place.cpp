@@ -28,7 +28,7 @@ TEST(ReachablePlace, TheStoredPlaceStaysWhileTheStripIsOnAWorkArea) {
     const std::vector<ScreenArea> none;
     const Case cases[] = {
         {"the default place", {232, 128}, &kOne, {232, 128}},
-        {"the spec's hidden left of -2000", {-2000, 128}, &kOne, kDefaultPlace},
+        {"a window hidden far left, at -2000", {-2000, 128}, &kOne, kDefaultPlace},
         {"strip's last pixel on the left edge", {-240, 0}, &kOne, {-240, 0}},
         {"strip one pixel past the left edge", {-241, 0}, &kOne, kDefaultPlace},
         {"strip's first pixel on the right edge", {1003, 0}, &kOne, {1003, 0}},
