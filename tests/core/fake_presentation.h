@@ -5,6 +5,7 @@
 
 #include "core/core.h"
 #include "core/presentation.h"
+#include "tests/held_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ inline std::string TimerName(AnimTimer t) {
     return "?";
 }
 
-class FakePresentation : public Presentation {
+class FakePresentation : public Presentation, public test::HeldMessages {
   public:
     // The log: "anim0@35,0" for a block copied at (35, 0), "flip on", "unflip off",
     // "sound vira.wav", "message <text>", "terminate".
@@ -105,25 +106,14 @@ class FakePresentation : public Presentation {
     double TimeOfDay() override { return timeOfDay; }
     std::int64_t CalendarSeconds() override { return calendarSeconds; }
     TimeFormat LongTimeFormat() override { return format; }
-    // A message is dismissed as soon as duringMessage has run, unless
-    // holdMessages: then it stays open, its continuation in pending, until
-    // DismissMessage.
-    bool holdMessages = false;
-    std::vector<std::function<void()>> pending;
+    // A message is dismissed as soon as duringMessage has run, unless held.
     void ShowMessage(const std::string& text, std::function<void()> then) override {
         log.push_back("message " + text);
-        pending.push_back(std::move(then));
+        Open(std::move(then));
         if (duringMessage) {
             duringMessage();
         }
-        if (!holdMessages) {
-            DismissMessage();
-        }
-    }
-    void DismissMessage() {
-        std::function<void()> then = std::move(pending.back());
-        pending.pop_back();
-        then();
+        DismissUnlessHeld();
     }
     void Terminate() override { log.push_back("terminate"); }
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "settings/settings.h"
+#include "tests/held_messages.h"
 
 #include <functional>
 #include <string>
@@ -13,7 +14,7 @@ namespace duplora {
 // The main window and its controls as they are at start-up. Setting a check
 // box runs its click handler when the state changes; the radio buttons keep
 // at most one checked.
-class FakeTarget : public SettingsTarget {
+class FakeTarget : public SettingsTarget, public test::HeldMessages {
   public:
     std::int32_t left = 232;
     std::int32_t top = 128;
@@ -73,21 +74,11 @@ class FakeTarget : public SettingsTarget {
             rdDefault = false;
         }
     }
-    // The message is dismissed at once unless holdMessages; then it waits in
-    // pending until DismissMessage.
-    bool holdMessages = false;
-    std::vector<std::function<void()>> pending;
+    // The message is dismissed at once unless held.
     void ShowMessage(const std::string& text, std::function<void()> then) override {
         events.push_back("message " + text);
-        pending.push_back(std::move(then));
-        if (!holdMessages) {
-            DismissMessage();
-        }
-    }
-    void DismissMessage() {
-        std::function<void()> then = std::move(pending.back());
-        pending.pop_back();
-        then();
+        Open(std::move(then));
+        DismissUnlessHeld();
     }
     void Terminate() override { events.push_back("terminate"); }
 
