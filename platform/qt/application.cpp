@@ -1,6 +1,7 @@
 // The native side of the application object: the QApplication and its start
 // without a display, the guard around every event, the event loop, and the work
 // that waits for the main window's first activation.
+#include "platform/qt/activation.h"
 #include "platform/qt/qt_impl.h"
 
 #include <QApplication>
@@ -193,6 +194,8 @@ void MakeApplication(TApplication::Impl& a, int& argc, char** argv) {
         if (!platform.isEmpty()) {
             qputenv("QT_QPA_PLATFORM", platform);
         }
+        // Before Qt's X platform takes the startup id out of the environment.
+        KeepTokensOfThisStart();
         std::vector<HeldMessage> held;
         gHeldMessages = &held;
         gNoDisplayLine = NoDisplayLine(argc, argv);

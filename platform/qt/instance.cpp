@@ -1,13 +1,15 @@
 // One copy per session on Linux: the first copy listens on a local socket in
 // the user's private meeting folder, named after the display; a later start
-// connects to it and waits for the copy's answer, which is the whole request,
-// and ends. A socket left by a copy that was killed accepts no connection and
+// connects to it, hands over the tokens its launcher gave it, waits for the
+// copy's answer and ends. A socket left by a copy that was killed accepts no connection and
 // is replaced; so is one whose listener is another user, and a copy that does
 // not answer in time is taken for gone. The socket is a plain Unix socket
 // watched by the event loop.
 #include "platform/instance.h"
 #include "session_folder.h"
 #include "session_socket.h"
+#include "platform/qt/activation.h"
+#include "platform/qt/start_message.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <QString>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -30,6 +33,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <memory>
+#include <algorithm>
 #include <utility>
 
 namespace duplora {
@@ -127,9 +132,71 @@ QString SocketPath() {
     return folder ? *folder + QLatin1Char('/') + name : QString();
 }
 
+
+using MessageHandler = std::function<void(const QByteArray&)>;
+
+// One answered later start whose message is still coming: read as the event
+// loop hears of it, never waiting, and handed on once the later start has
+// closed its side, the message is as long as one may be, or the wait is over.
+class LaterStart : public QObject {
+  public:
+    LaterStart(int fd, std::shared_ptr<MessageHandler> handler, QObject* parent)
+        : QObject(parent), fd_(fd), handler_(std::move(handler)),
+          notifier_(new QSocketNotifier(fd, QSocketNotifier::Read, this)) {
+        QObject::connect(notifier_, &QSocketNotifier::activated, this, [this] { Read(); });
+        QTimer::singleShot(kStartMessageMs, this, [this] { Finish(); });
+    }
+    ~LaterStart() override { ::close(fd_); }
+    LaterStart(const LaterStart&) = delete;
+    LaterStart& operator=(const LaterStart&) = delete;
+
+  private:
+    void Read() {
+        char chunk[256];
+        for (;;) {
+            const qsizetype room = kMaxStartMessage - message_.size();
+            const ssize_t got = ::recv(fd_, chunk, static_cast<size_t>(std::min<qsizetype>(
+                                                       room, sizeof chunk)),
+                                       MSG_DONTWAIT);
+            if (got > 0) {
+                message_.append(chunk, got);
+                if (message_.size() >= kMaxStartMessage) {
+                    break;
+                }
+                continue;
+            }
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                return; // more to come
+            }
+            break; // the later start is done, or gone
+        }
+        Finish();
+    }
+    void Finish() {
+        if (finished_) {
+            return;
+        }
+        finished_ = true;
+        notifier_->setEnabled(false);
+        deleteLater();
+        if (*handler_) {
+            (*handler_)(message_);
+        }
+    }
+
+    int fd_;
+    std::shared_ptr<MessageHandler> handler_;
+    QSocketNotifier* notifier_;
+    QByteArray message_;
+    bool finished_ = false;
+};
+
 } // namespace
 
-bool AskRunningCopy(const QString& path, int answerMs) {
+bool AskRunningCopy(const QString& path, int answerMs, const QByteArray& message) {
     sockaddr_un address;
     if (!AddressOf(path, address)) {
         return false;
@@ -146,14 +213,22 @@ bool AskRunningCopy(const QString& path, int answerMs) {
     do {
         result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     } while (result != 0 && errno == EINTR);
-    // A listener of another user is nobody of ours, whatever it would answer.
-    const bool asked =
-        result == 0 && PeerIsThisUser(fd) && (answerMs <= 0 || Answered(fd, answerMs));
+    // A listener of another user is nobody of ours, whatever it would answer,
+    // and hears nothing. The message is small: it fits the socket's buffer,
+    // and a copy that has hung up already (an earlier version) still answers.
+    const bool ours = result == 0 && PeerIsThisUser(fd);
+    if (ours) {
+        if (!message.isEmpty()) {
+            ::send(fd, message.constData(), static_cast<size_t>(message.size()), MSG_NOSIGNAL);
+        }
+        ::shutdown(fd, SHUT_WR);
+    }
+    const bool asked = ours && (answerMs <= 0 || Answered(fd, answerMs));
     ::close(fd);
     return asked;
 }
 
-bool ListenForLaterStarts(const QString& path, std::function<void()> onConnection, QObject* owner) {
+bool ListenForLaterStarts(const QString& path, MessageHandler onConnection, QObject* owner) {
     sockaddr_un address;
     if (!AddressOf(path, address)) {
         return false;
@@ -175,8 +250,9 @@ bool ListenForLaterStarts(const QString& path, std::function<void()> onConnectio
         return false;
     }
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, owner);
+    auto handler = std::make_shared<MessageHandler>(std::move(onConnection));
     QObject::connect(notifier, &QSocketNotifier::activated, notifier,
-                     [fd, handler = std::move(onConnection)] {
+                     [fd, notifier, handler] {
                          // Every waiting start is answered; the socket never blocks.
                          for (;;) {
                              const int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
@@ -188,10 +264,7 @@ bool ListenForLaterStarts(const QString& path, std::function<void()> onConnectio
                              }
                              // The later start may have hung up already.
                              ::send(client, &kAnswer, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
-                             ::close(client);
-                             if (handler) {
-                                 handler();
-                             }
+                             new LaterStart(client, handler, notifier);
                          }
                      });
     // The notifier is no longer watching when it says it is destroyed.
@@ -214,11 +287,16 @@ bool ClaimSession(std::function<void()> onAnotherStart) {
     }
     const SessionLock lock(path + QStringLiteral(".flock"));
 
-    if (AskRunningCopy(path, kAnswerMs)) {
+    if (AskRunningCopy(path, kAnswerMs, StartMessage(TokensOfThisStart()))) {
         return false;
     }
     // Without a socket the program still plays; later starts are not caught.
-    ListenForLaterStarts(path, std::move(onAnotherStart), QCoreApplication::instance());
+    ListenForLaterStarts(
+        path,
+        [come = std::move(onAnotherStart)](const QByteArray& message) {
+            ComeForwardWith(ReadStartMessage(message), come);
+        },
+        QCoreApplication::instance());
     return true;
 }
 

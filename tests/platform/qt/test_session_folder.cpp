@@ -241,7 +241,7 @@ TEST(SessionSocketAnswer, AListenerOfAnotherUserIsNotTrustedAndIsReplaced) {
     {
         QObject owner;
         ASSERT_TRUE(ListenForLaterStarts(
-            name, [] {}, &owner));
+            name, [](const QByteArray&) {}, &owner));
         ASSERT_EQ(stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, getuid());
         EXPECT_TRUE(AskRunningCopy(name));

@@ -1,6 +1,7 @@
 // The socket that keeps one copy per session: who answers on it, who may reach
 // it, what a killed copy left behind, and how many later starts are heard.
 #include "session_socket.h"
+#include "start_message.h"
 #include "tests/platform/event_loop.h"
 
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -60,7 +62,7 @@ TEST_F(SessionSocket, ReplacesADeadSocketWithOneOnlyTheUserMayReach) {
     const mode_t mask = ::umask(0);
     QObject owner;
     const bool listening = ListenForLaterStarts(
-        Path(), [] {}, &owner);
+        Path(), [](const QByteArray&) {}, &owner);
     ::umask(mask);
     ASSERT_TRUE(listening);
 
@@ -76,7 +78,7 @@ TEST_F(SessionSocket, EachLaterStartRunsTheHandlerOnceInTheEventLoop) {
     auto owner = std::make_unique<QObject>();
     int heard = 0;
     ASSERT_TRUE(ListenForLaterStarts(
-        Path(), [&] { ++heard; }, owner.get()));
+        Path(), [&](const QByteArray&) { ++heard; }, owner.get()));
 
     for (int start = 1; start <= 3; ++start) {
         ASSERT_TRUE(AskRunningCopy(Path())) << "start " << start;
@@ -100,11 +102,78 @@ TEST_F(SessionSocket, EachLaterStartRunsTheHandlerOnceInTheEventLoop) {
     EXPECT_EQ(heard, 5);
 }
 
+// A connected socket to the listener at path, or -1.
+int Connect(const QString& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.toLocal8Bit().constData(), sizeof address.sun_path - 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The listener's one-byte answer arrived on fd.
+bool AnswerCame(int fd) {
+    char answer = 0;
+    return ::recv(fd, &answer, 1, MSG_DONTWAIT) == 1 && answer == '!';
+}
+
+TEST_F(SessionSocket, TheMessageOfALaterStartReachesTheHandlerExactly) {
+    QObject owner;
+    std::vector<QByteArray> heard;
+    ASSERT_TRUE(ListenForLaterStarts(
+        Path(), [&](const QByteArray& m) { heard.push_back(m); }, &owner));
+    const QByteArray message = "XDG_ACTIVATION_TOKEN=abc\nDESKTOP_STARTUP_ID=x_TIME5\n";
+    ASSERT_TRUE(AskRunningCopy(Path(), 0, message));
+    ASSERT_TRUE(duplora::testing::RunEventsUntil([&] { return heard.size() == 1; }, 5000));
+    EXPECT_EQ(heard[0], message);
+
+    // As earlier versions ask: nothing sent, the answer awaited, then the hang-up.
+    const int old = Connect(Path());
+    ASSERT_GE(old, 0);
+    EXPECT_TRUE(duplora::testing::RunEventsUntil([&] { return AnswerCame(old); }, 5000));
+    ::close(old);
+    ASSERT_TRUE(duplora::testing::RunEventsUntil([&] { return heard.size() == 2; }, 5000));
+    EXPECT_TRUE(heard[1].isEmpty());
+}
+
+TEST_F(SessionSocket, AnUntrustedLaterStartIsReadBoundedAndNotWaitedForLong) {
+    QObject owner;
+    std::vector<QByteArray> heard;
+    ASSERT_TRUE(ListenForLaterStarts(
+        Path(), [&](const QByteArray& m) { heard.push_back(m); }, &owner));
+    // More than a message may hold, and the socket kept open.
+    const int flood = Connect(Path());
+    ASSERT_GE(flood, 0);
+    const QByteArray lots(kMaxStartMessage * 4, 'a');
+    ASSERT_EQ(::send(flood, lots.constData(), lots.size(), MSG_NOSIGNAL), lots.size());
+    ASSERT_TRUE(duplora::testing::RunEventsUntil([&] { return heard.size() == 1; }, 5000));
+    EXPECT_EQ(heard[0], QByteArray(kMaxStartMessage, 'a'));
+    ::close(flood);
+
+    // Part of a message, then silence: answered at once, handed on after the wait.
+    const int silent = Connect(Path());
+    ASSERT_GE(silent, 0);
+    ASSERT_EQ(::send(silent, "XDG_ACT", 7, MSG_NOSIGNAL), 7);
+    EXPECT_TRUE(duplora::testing::RunEventsUntil([&] { return AnswerCame(silent); }, 5000));
+    duplora::testing::RunEventsFor(kStartMessageMs / 2);
+    EXPECT_EQ(heard.size(), 1u) << "handed on before the wait was over";
+    ASSERT_TRUE(duplora::testing::RunEventsUntil([&] { return heard.size() == 2; },
+                                                 kStartMessageMs * 3));
+    EXPECT_EQ(heard[1], "XDG_ACT");
+    ::close(silent);
+    duplora::testing::RunEventsFor(50);
+    EXPECT_EQ(heard.size(), 2u);
+}
+
 TEST_F(SessionSocket, APathTooLongForASocketIsRefused) {
     const QString path = dir_.filePath(QString(120, QLatin1Char('d')) + QStringLiteral(".socket"));
     QObject owner;
     EXPECT_FALSE(ListenForLaterStarts(
-        path, [] {}, &owner));
+        path, [](const QByteArray&) {}, &owner));
     EXPECT_FALSE(AskRunningCopy(path));
 }
 
