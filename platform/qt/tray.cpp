@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QMenu>
 #include <QSystemTrayIcon>
 
 namespace duplora {
@@ -21,8 +22,41 @@ struct TTrayIcon::Impl {
     std::string picture; // asset name, empty until modified
     QString tip;
     TPopupMenu* menu = nullptr;
+    bool inOwnWindow = false; // the Qt icon has been a window of ours (XEmbed)
     std::shared_ptr<int> generation = std::make_shared<int>(0);
 };
+
+namespace {
+
+// Where the program cannot know where its icon is, the notification area shows
+// the icon's menu: natively on Wayland (no window learns where the pointer is
+// on the screen), and wherever a StatusNotifierItem host shows the icon (KDE,
+// GNOME with the AppIndicator extension, on X11 too), which places the icon in
+// a panel of its own; under Xwayland the pointer's place there is not even
+// known. An XEmbed notification area holds a window of the program's own,
+// whose place Qt reports: there the program opens its menu at the pointer, as
+// it always has, also while the area is gone and made again.
+bool AreaShowsTheMenu(TTrayIcon::Impl& d) {
+    if (NativeWayland()) {
+        return true;
+    }
+    const bool shown = d.icon->isVisible();
+    d.inOwnWindow = d.inOwnWindow || (shown && !d.icon->geometry().isEmpty());
+    return shown && !d.inOwnWindow;
+}
+
+// The icon has the menu exactly where the notification area shows it.
+void GiveMenuToArea(TTrayIcon::Impl& d) {
+    if (!d.icon) {
+        return;
+    }
+    QMenu* wanted = d.menu && AreaShowsTheMenu(d) ? NativeMenu(*d.menu) : nullptr;
+    if (d.icon->contextMenu() != wanted) {
+        d.icon->setContextMenu(wanted);
+    }
+}
+
+} // namespace
 
 TTrayIcon::TTrayIcon() : d_(std::make_unique<Impl>()) {}
 
@@ -36,6 +70,7 @@ bool TTrayIcon::Available() {
 
 void TTrayIcon::Create() {
     d_->icon = std::make_unique<QSystemTrayIcon>();
+    d_->inOwnWindow = false;
     // Qt reports a click as one activation, on the press under an XEmbed tray and
     // at the host's click under a StatusNotifierItem host; it tells no release apart.
     QObject::connect(d_->icon.get(), &QSystemTrayIcon::activated,
@@ -65,15 +100,11 @@ void TTrayIcon::Create() {
                          }
                      });
     d_->icon->setToolTip(d_->tip);
-    // On native Wayland no window learns where the pointer is on the screen:
-    // the notification area (a StatusNotifierItem host) shows the menu.
-    if (d_->menu && NativeWayland()) {
-        d_->icon->setContextMenu(NativeMenu(*d_->menu));
-    }
     if (!d_->picture.empty()) {
         d_->icon->setIcon(BuiltInIcon(d_->picture));
         d_->icon->show();
     }
+    GiveMenuToArea(*d_);
 }
 
 bool TTrayIcon::Add() {
@@ -109,6 +140,7 @@ bool TTrayIcon::Modify(const std::string& iconAsset, const std::string& tip) {
     if (d_->icon) {
         d_->icon->setIcon(BuiltInIcon(iconAsset));
         d_->icon->show();
+        GiveMenuToArea(*d_);
     }
     return true;
 }
@@ -133,9 +165,7 @@ bool TTrayIcon::Present() const {
 
 void TTrayIcon::SetMenu(TPopupMenu* menu) {
     d_->menu = menu;
-    if (d_->icon && menu && NativeWayland()) {
-        d_->icon->setContextMenu(NativeMenu(*menu));
-    }
+    GiveMenuToArea(*d_);
 }
 
 } // namespace duplora
