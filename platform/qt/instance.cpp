@@ -6,10 +6,10 @@
 // not answer in time is taken for gone. The socket is a plain Unix socket
 // watched by the event loop.
 #include "platform/instance.h"
-#include "session_folder.h"
-#include "session_socket.h"
 #include "platform/qt/activation.h"
 #include "platform/qt/start_message.h"
+#include "session_folder.h"
+#include "session_socket.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -33,8 +33,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <memory>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace duplora {
@@ -132,7 +132,6 @@ QString SocketPath() {
     return folder ? *folder + QLatin1Char('/') + name : QString();
 }
 
-
 using MessageHandler = std::function<void(const QByteArray&)>;
 
 // One answered later start whose message is still coming: read as the event
@@ -155,9 +154,9 @@ class LaterStart : public QObject {
         char chunk[256];
         for (;;) {
             const qsizetype room = kMaxStartMessage - message_.size();
-            const ssize_t got = ::recv(fd_, chunk, static_cast<size_t>(std::min<qsizetype>(
-                                                       room, sizeof chunk)),
-                                       MSG_DONTWAIT);
+            const ssize_t got =
+                ::recv(fd_, chunk, static_cast<size_t>(std::min<qsizetype>(room, sizeof chunk)),
+                       MSG_DONTWAIT);
             if (got > 0) {
                 message_.append(chunk, got);
                 if (message_.size() >= kMaxStartMessage) {
@@ -251,22 +250,21 @@ bool ListenForLaterStarts(const QString& path, MessageHandler onConnection, QObj
     }
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, owner);
     auto handler = std::make_shared<MessageHandler>(std::move(onConnection));
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
-                     [fd, notifier, handler] {
-                         // Every waiting start is answered; the socket never blocks.
-                         for (;;) {
-                             const int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-                             if (client < 0) {
-                                 if (errno == EINTR) {
-                                     continue;
-                                 }
-                                 return;
-                             }
-                             // The later start may have hung up already.
-                             ::send(client, &kAnswer, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
-                             new LaterStart(client, handler, notifier);
-                         }
-                     });
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [fd, notifier, handler] {
+        // Every waiting start is answered; the socket never blocks.
+        for (;;) {
+            const int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return;
+            }
+            // The later start may have hung up already.
+            ::send(client, &kAnswer, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+            new LaterStart(client, handler, notifier);
+        }
+    });
     // The notifier is no longer watching when it says it is destroyed.
     const QByteArray file(address.sun_path);
     QObject::connect(notifier, &QObject::destroyed, [fd, file] {

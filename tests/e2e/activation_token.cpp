@@ -23,7 +23,8 @@ class Wire {
   public:
     explicit Wire(int fd) : fd_(fd) {}
 
-    void Request(std::uint32_t object, std::uint16_t opcode, const std::vector<std::uint32_t>& args) {
+    void Request(std::uint32_t object, std::uint16_t opcode,
+                 const std::vector<std::uint32_t>& args) {
         std::vector<std::uint32_t> m = {object, 0};
         m.insert(m.end(), args.begin(), args.end());
         m[1] = (static_cast<std::uint32_t>(m.size() * 4) << 16) | opcode;
@@ -135,9 +136,9 @@ int main() {
     bind.insert(bind.end(), name.begin(), name.end());
     bind.push_back(version < 1 ? version : 1);
     bind.push_back(kActivation);
-    wire.Request(kRegistry, 0, bind);          // wl_registry.bind
-    wire.Request(kActivation, 1, {kToken});    // xdg_activation_v1.get_activation_token
-    wire.Request(kToken, 3, {});               // xdg_activation_token_v1.commit
+    wire.Request(kRegistry, 0, bind);       // wl_registry.bind
+    wire.Request(kActivation, 1, {kToken}); // xdg_activation_v1.get_activation_token
+    wire.Request(kToken, 3, {});            // xdg_activation_token_v1.commit
     for (;;) {
         if (!wire.Next(object, opcode, args)) {
             return 1;

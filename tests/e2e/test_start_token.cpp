@@ -160,14 +160,13 @@ TEST_F(StartTokenOnX11, TheGameComesForwardWithTheStartupIdAndEndsTheLaunchersSt
             return false;
         },
         30s))
-        << "the launcher never heard that the start is complete; "
-        << watch.startupMessages().size() << " messages\n"
+        << "the launcher never heard that the start is complete; " << watch.startupMessages().size()
+        << " messages\n"
         << desk_.ReadLog("duplora");
     EXPECT_EQ(watch.Text(main, "_NET_STARTUP_ID"), id);
     bool withTime = false;
     for (const auto& a : watch.activations()) {
-        withTime |= a.window == main && a.source == 1 &&
-                    static_cast<unsigned long>(a.time) == time;
+        withTime |= a.window == main && a.source == 1 && static_cast<unsigned long>(a.time) == time;
     }
     EXPECT_TRUE(withTime) << watch.activations().size() << " activations, none with the id's time";
     EXPECT_TRUE(desk_.WaitUntil([&] { return desk_.FocusWithin(main); }, 30s))

@@ -40,8 +40,8 @@ class StartTokenOnSway : public testing::Test {
         const pid_t again = session.Start({ProgramPath()}, logName, NativeWith(entry));
         const auto status = session.WaitExit(again, 60s);
         if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-            return testing::AssertionFailure()
-                   << "the later start did not end with status 0\n" << session.ReadLog(logName);
+            return testing::AssertionFailure() << "the later start did not end with status 0\n"
+                                               << session.ReadLog(logName);
         }
         return testing::AssertionSuccess();
     }
@@ -81,7 +81,8 @@ TEST_F(StartTokenOnSway, NativelyTheGameComesForwardWithTheCompositorsTokenOnly)
     ASSERT_FALSE(token.empty());
     ASSERT_TRUE(StartAgain(session, "XDG_ACTIVATION_TOKEN=" + token, "with-token"));
     EXPECT_TRUE(session.WaitUntil([&] { return GameFocused(session, game); }, 30s))
-        << "token " << token << "\n" << session.DescribeWindows() << session.ReadLog("duplora");
+        << "token " << token << "\n"
+        << session.DescribeWindows() << session.ReadLog("duplora");
     EXPECT_TRUE(session.Running(game));
 }
 

@@ -28,9 +28,9 @@ class StatusNotifierArea : public testing::Test {
             GTEST_SKIP() << "dbus-daemon is not installed";
         }
         const std::string bus = desk_.home() + "/bus";
-        desk_.Start({"dbus-daemon", "--session", "--address=unix:path=" + bus, "--nofork",
-                     "--nopidfile"},
-                    "bus");
+        desk_.Start(
+            {"dbus-daemon", "--session", "--address=unix:path=" + bus, "--nofork", "--nopidfile"},
+            "bus");
         ASSERT_TRUE(desk_.WaitUntil([&] { return ::access(bus.c_str(), F_OK) == 0; }, 30s))
             << desk_.ReadLog("bus");
         address_ = "DBUS_SESSION_BUS_ADDRESS=unix:path=" + bus;
@@ -50,9 +50,7 @@ class StatusNotifierArea : public testing::Test {
             [&] { return ("\n" + desk_.ReadLog("host")).find("\n" + line) != std::string::npos; },
             timeout);
     }
-    void Tell(const std::string& command) {
-        std::ofstream(commands_) << command << "\n";
-    }
+    void Tell(const std::string& command) { std::ofstream(commands_) << command << "\n"; }
     // The entries of the icon's menu as the area reads them from its dbusmenu layout.
     std::vector<std::string> MenuEntries() {
         const auto before = desk_.ReadLog("host").size();

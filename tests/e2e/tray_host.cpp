@@ -77,10 +77,10 @@ void ReadLayout(const QDBusArgument& arg, std::map<QString, int>& ids, bool top)
     arg.beginStructure();
     arg >> id >> properties;
     if (!top) {
-        const QString label = properties.value(QStringLiteral("type")).toString() ==
-                                      QLatin1String("separator")
-                                  ? QStringLiteral("-")
-                                  : properties.value(QStringLiteral("label")).toString();
+        const QString label =
+            properties.value(QStringLiteral("type")).toString() == QLatin1String("separator")
+                ? QStringLiteral("-")
+                : properties.value(QStringLiteral("label")).toString();
         Say(QStringLiteral("entry %1 %2").arg(id).arg(label));
         ids[label] = id;
     }
@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
                                 QDBusConnection::ExportAllProperties) ||
         !bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")) ||
-        !bus.registerService(
-            QStringLiteral("org.kde.StatusNotifierHost-%1").arg(QCoreApplication::applicationPid()))) {
+        !bus.registerService(QStringLiteral("org.kde.StatusNotifierHost-%1")
+                                 .arg(QCoreApplication::applicationPid()))) {
         Say(QStringLiteral("no bus: ") + bus.lastError().message());
         return 1;
     }
@@ -126,8 +126,8 @@ int main(int argc, char** argv) {
         const QStringList words = line.split(QLatin1Char(' '));
         const QString command = words.value(0);
         if (command == QLatin1String("menu")) {
-            QDBusInterface* sni = item(QStringLiteral("/StatusNotifierItem"),
-                                       "org.kde.StatusNotifierItem");
+            QDBusInterface* sni =
+                item(QStringLiteral("/StatusNotifierItem"), "org.kde.StatusNotifierItem");
             const QVariant menu = sni->property("Menu");
             menuPath = menu.value<QDBusObjectPath>().path();
             QDBusInterface* layout = item(menuPath, "com.canonical.dbusmenu");
@@ -153,10 +153,10 @@ int main(int argc, char** argv) {
                        QVariant::fromValue(QDBusVariant(0)), 0u);
             Say(QStringLiteral("clicked ") + label);
         } else if (command == QLatin1String("activate")) {
-            QDBusInterface* sni = item(QStringLiteral("/StatusNotifierItem"),
-                                       "org.kde.StatusNotifierItem");
-            const QDBusMessage reply = sni->call(QStringLiteral("Activate"),
-                                                 words.value(1).toInt(), words.value(2).toInt());
+            QDBusInterface* sni =
+                item(QStringLiteral("/StatusNotifierItem"), "org.kde.StatusNotifierItem");
+            const QDBusMessage reply = sni->call(QStringLiteral("Activate"), words.value(1).toInt(),
+                                                 words.value(2).toInt());
             Say(reply.type() == QDBusMessage::ErrorMessage ? QStringLiteral("activate failed")
                                                            : QStringLiteral("activate done"));
         }

@@ -12,11 +12,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace duplora;
 
@@ -108,7 +108,8 @@ int Connect(const QString& path) {
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.toLocal8Bit().constData(), sizeof address.sun_path - 1);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (fd >= 0 &&
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);
         return -1;
     }
@@ -161,8 +162,8 @@ TEST_F(SessionSocket, AnUntrustedLaterStartIsReadBoundedAndNotWaitedForLong) {
     EXPECT_TRUE(duplora::testing::RunEventsUntil([&] { return AnswerCame(silent); }, 5000));
     duplora::testing::RunEventsFor(kStartMessageMs / 2);
     EXPECT_EQ(heard.size(), 1u) << "handed on before the wait was over";
-    ASSERT_TRUE(duplora::testing::RunEventsUntil([&] { return heard.size() == 2; },
-                                                 kStartMessageMs * 3));
+    ASSERT_TRUE(
+        duplora::testing::RunEventsUntil([&] { return heard.size() == 2; }, kStartMessageMs * 3));
     EXPECT_EQ(heard[1], "XDG_ACT");
     ::close(silent);
     duplora::testing::RunEventsFor(50);

@@ -25,20 +25,20 @@ TEST_P(PlainToken, IsTakenOnlyWhenPlainAndShort) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tokens, PlainToken,
-    ::testing::Values(
-        TokenCase{"WlrootsToken", "3f2504e04f8911d39a0c0305e82c3301", true},
-        TokenCase{"StartupId", "openbox-1234-host-duplora-0_TIME123456", true},
-        TokenCase{"GnomeStyle", "gnome-shell/Duplora/2132-5-host_TIME98", true},
-        TokenCase{"LongestTaken", QByteArray(kMaxTokenLength, 'a'), true},
-        TokenCase{"TooLong", QByteArray(kMaxTokenLength + 1, 'a'), false},
-        TokenCase{"Empty", "", false},
-        TokenCase{"Space", "two words", false},
-        TokenCase{"Quote", "a\"b", false},
-        TokenCase{"Backslash", "a\\b", false},
-        TokenCase{"Newline", "a\nb", false},
-        TokenCase{"Control", QByteArray("a\x01" "b"), false},
-        TokenCase{"Zero", QByteArray("a\0b", 3), false},
-        TokenCase{"NotAscii", "caf\xc3\xa9", false}),
+    ::testing::Values(TokenCase{"WlrootsToken", "3f2504e04f8911d39a0c0305e82c3301", true},
+                      TokenCase{"StartupId", "openbox-1234-host-duplora-0_TIME123456", true},
+                      TokenCase{"GnomeStyle", "gnome-shell/Duplora/2132-5-host_TIME98", true},
+                      TokenCase{"LongestTaken", QByteArray(kMaxTokenLength, 'a'), true},
+                      TokenCase{"TooLong", QByteArray(kMaxTokenLength + 1, 'a'), false},
+                      TokenCase{"Empty", "", false}, TokenCase{"Space", "two words", false},
+                      TokenCase{"Quote", "a\"b", false}, TokenCase{"Backslash", "a\\b", false},
+                      TokenCase{"Newline", "a\nb", false},
+                      TokenCase{"Control",
+                                QByteArray("a\x01"
+                                           "b"),
+                                false},
+                      TokenCase{"Zero", QByteArray("a\0b", 3), false},
+                      TokenCase{"NotAscii", "caf\xc3\xa9", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StartMessage, CarriesEachPlainTokenAndReadsBackTheSame) {
@@ -71,14 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
     Messages, UntrustedMessage,
     ::testing::Values(
         MessageCase{"CutShort", "XDG_ACTIVATION_TOKEN=abc", {}},
-        MessageCase{"LastLineCutShort", "DESKTOP_STARTUP_ID=s\nXDG_ACTIVATION_TOKEN=abc",
-                    {"", "s"}},
+        MessageCase{
+            "LastLineCutShort", "DESKTOP_STARTUP_ID=s\nXDG_ACTIVATION_TOKEN=abc", {"", "s"}},
         MessageCase{"UnknownNamesPassedOver", "DISPLAY=:0\nXDG_ACTIVATION_TOKEN=t\n", {"t", ""}},
         MessageCase{"NotPlain", "XDG_ACTIVATION_TOKEN=a b\nDESKTOP_STARTUP_ID=a\"b\n", {}},
-        MessageCase{"TooLong",
-                    "XDG_ACTIVATION_TOKEN=" + QByteArray(kMaxTokenLength + 1, 'a') + "\n", {}},
-        MessageCase{"FirstOfEachWins", "XDG_ACTIVATION_TOKEN=one\nXDG_ACTIVATION_TOKEN=two\n",
-                    {"one", ""}},
+        MessageCase{
+            "TooLong", "XDG_ACTIVATION_TOKEN=" + QByteArray(kMaxTokenLength + 1, 'a') + "\n", {}},
+        MessageCase{
+            "FirstOfEachWins", "XDG_ACTIVATION_TOKEN=one\nXDG_ACTIVATION_TOKEN=two\n", {"one", ""}},
         MessageCase{"NoName", "=abc\nabc\n\n", {}},
         MessageCase{"Binary", QByteArray("\0\xff\n", 3), {}}),
     [](const auto& info) { return std::string(info.param.name); });
