@@ -1,7 +1,7 @@
 // Natively on sway, a later start's xdg-activation token brings the running
 // game forward: sway focuses a window that asks with a token it gave out, and
 // none that asks with a token it never gave (sway is set to focus on
-// activation; by default it marks such a window urgent instead).
+// activation; by default it gives such a window no focus).
 #include "tests/e2e/game.h"
 #include "tests/e2e/wayland_session.h"
 
@@ -45,6 +45,37 @@ class StartTokenOnSway : public testing::Test {
         }
         return testing::AssertionSuccess();
     }
+    // A token as a launcher has it from sway: what sway's own exec hands the
+    // programs it starts (sway 1.9 and later, bound to its seat, as it then
+    // requires), else one a client asks for (sway 1.7 gives it, and takes it).
+    std::string TokenFromSway(WaylandSession& session) {
+        const std::string mark = "e2e-launcher-token=";
+        if (session.Command("exec echo " + mark + "$XDG_ACTIVATION_TOKEN")) {
+            std::string line;
+            session.WaitUntil(
+                [&] {
+                    const std::string log = session.ReadLog("compositor");
+                    const auto at = log.find(mark);
+                    const auto end = at == std::string::npos ? at : log.find('\n', at);
+                    if (end == std::string::npos) {
+                        return false;
+                    }
+                    line = log.substr(at + mark.size(), end - at - mark.size());
+                    return true;
+                },
+                10s);
+            if (!line.empty()) {
+                return line;
+            }
+        }
+        const pid_t asked = session.Start({E2E_ACTIVATION_TOKEN}, "token");
+        const auto got = session.WaitExit(asked, 30s);
+        if (!got || !WIFEXITED(*got) || WEXITSTATUS(*got) != 0) {
+            return "";
+        }
+        const std::string printed = session.ReadLog("token");
+        return printed.substr(0, printed.find('\n'));
+    }
     bool GameFocused(WaylandSession& session, pid_t game) {
         const auto w = session.WaitWindow("Duplora", 1s, game);
         return w && w->focused;
@@ -73,12 +104,8 @@ TEST_F(StartTokenOnSway, NativelyTheGameComesForwardWithTheCompositorsTokenOnly)
     EXPECT_FALSE(GameFocused(session, game)) << session.DescribeWindows();
 
     // A launcher's token, had from sway: the game comes forward.
-    const pid_t asked = session.Start({E2E_ACTIVATION_TOKEN}, "token");
-    const auto got = session.WaitExit(asked, 30s);
-    ASSERT_TRUE(got && WIFEXITED(*got) && WEXITSTATUS(*got) == 0) << session.ReadLog("token");
-    std::string token = session.ReadLog("token");
-    token = token.substr(0, token.find('\n'));
-    ASSERT_FALSE(token.empty());
+    const std::string token = TokenFromSway(session);
+    ASSERT_FALSE(token.empty()) << session.ReadLog("token") << session.ReadLog("compositor");
     ASSERT_TRUE(StartAgain(session, "XDG_ACTIVATION_TOKEN=" + token, "with-token"));
     EXPECT_TRUE(session.WaitUntil([&] { return GameFocused(session, game); }, 30s))
         << "token " << token << "\n"
