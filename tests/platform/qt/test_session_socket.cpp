@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -139,6 +140,28 @@ TEST_F(SessionSocket, TheMessageOfALaterStartReachesTheHandlerExactly) {
     ::close(old);
     ASSERT_TRUE(duplora::testing::RunEventsUntil([&] { return heard.size() == 2; }, 5000));
     EXPECT_TRUE(heard[1].isEmpty());
+}
+
+// A running copy of an earlier version answers at once and hangs up, its
+// message unread: the later start still hears the answer.
+TEST_F(SessionSocket, ACopyOfAnEarlierVersionThatReadsNoMessageStillAnswers) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, Path().toLocal8Bit().constData(), sizeof address.sun_path - 1);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    std::thread earlier([listener] {
+        const int client = ::accept(listener, nullptr, nullptr);
+        if (client >= 0) {
+            ::send(client, "!", 1, MSG_NOSIGNAL);
+            ::close(client);
+        }
+    });
+    EXPECT_TRUE(AskRunningCopy(Path(), 5000, "XDG_ACTIVATION_TOKEN=abc\n"));
+    earlier.join();
+    ::close(listener);
 }
 
 TEST_F(SessionSocket, AnUntrustedLaterStartIsReadBoundedAndNotWaitedForLong) {
