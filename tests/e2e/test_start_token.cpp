@@ -130,6 +130,15 @@ class StartTokenOnX11 : public GameTest {
         }
         GameTest::SetUp();
     }
+    // A window of another program takes the keyboard's focus.
+    testing::AssertionResult FocusElsewhere() {
+        const Window other = desk_.CreatePlainWindow({600, 500, 200, 100}, Rgb(0, 120, 0));
+        desk_.GiveFocus(other);
+        if (!desk_.WaitUntil([&] { return desk_.KeyboardFocus() == other; }, 10s)) {
+            return testing::AssertionFailure() << "the other window got no focus";
+        }
+        return testing::AssertionSuccess();
+    }
 };
 
 // Another window has the focus; the second start's startup id comes with it.
@@ -137,9 +146,7 @@ TEST_F(StartTokenOnX11, TheGameComesForwardWithTheStartupIdAndEndsTheLaunchersSt
     RootWatch watch(desk_.displayName());
     ASSERT_TRUE(watch.ok());
     const Window main = game_.MainId();
-    const Window other = desk_.CreatePlainWindow({600, 500, 200, 100}, Rgb(0, 120, 0));
-    desk_.GiveFocus(other);
-    ASSERT_TRUE(desk_.WaitUntil([&] { return desk_.KeyboardFocus() == other; }, 10s));
+    ASSERT_TRUE(FocusElsewhere());
 
     const unsigned long time = watch.ServerTime();
     const std::string id = "e2e-launcher-42-host-duplora-0_TIME" + std::to_string(time);
@@ -179,9 +186,7 @@ TEST_F(StartTokenOnX11, AnIdThatIsNoPlainTokenIsPassedOver) {
     RootWatch watch(desk_.displayName());
     ASSERT_TRUE(watch.ok());
     const Window main = game_.MainId();
-    const Window other = desk_.CreatePlainWindow({600, 500, 200, 100}, Rgb(0, 120, 0));
-    desk_.GiveFocus(other);
-    ASSERT_TRUE(desk_.WaitUntil([&] { return desk_.KeyboardFocus() == other; }, 10s));
+    ASSERT_TRUE(FocusElsewhere());
     const pid_t again =
         desk_.Start({ProgramPath()}, "again", {"DESKTOP_STARTUP_ID=two words\"_TIME5"});
     const auto status = desk_.WaitExit(again, 60s);
