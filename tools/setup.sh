@@ -4,9 +4,11 @@
 #   sh tools/setup.sh test    build (preset "dev": debug, warnings are errors) and run
 #                             the unit, offscreen and end-to-end tests, the installed
 #                             tree and the Debian package, the Windows programs and
-#                             their tests under Wine, then the same tests on the
-#                             "asan" build, one game under valgrind and a short run
-#                             of each fuzz target (docs/reliability.md)
+#                             their tests under Wine, the WebAssembly unit tests
+#                             under node and the page in headless Chromium, then
+#                             the same tests on the "asan" build, one game under
+#                             valgrind and a short run of each fuzz target
+#                             (docs/reliability.md)
 #   sh tools/setup.sh web     build the core, the rules and the settings as WebAssembly
 #                             (preset "web", Debian's emscripten) and run their unit
 #                             tests under node; the page itself is not built yet
@@ -22,7 +24,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 play_stages="install build_release play"
-test_stages="install build_dev unit offscreen e2e package windows asan valgrind fuzz"
+test_stages="install build_dev unit offscreen e2e package windows wasm browser asan valgrind fuzz"
 web_stages="install_web build_web web"
 
 passed=0
@@ -61,7 +63,12 @@ if [ "${1:-}" = test ]; then
  sway mutter kwin-wayland xwayland grim wtype x11-xserver-utils x11-utils
  dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3 python3-gi
  desktop-file-utils appstream lintian dpkg-dev
- $(sh "$top/tools/windows.sh" packages)"
+ $(sh "$top/tools/windows.sh" packages)
+ emscripten googletest chromium"
+    # node and npm for the WebAssembly tests and the browser's driver; one from
+    # elsewhere is kept.
+    command -v node >/dev/null 2>&1 || packages="$packages nodejs"
+    command -v npm >/dev/null 2>&1 || packages="$packages npm"
 fi
 
 stage_install() {
@@ -123,6 +130,33 @@ stage_build_web() {
 # The unit tests of the core, the rules and the settings, as WebAssembly.
 stage_web() {
     run_tests web
+}
+
+# In the test mode: the browser build in its own folder, and the unit tests of
+# the core, the rules and the settings as WebAssembly under node.
+stage_wasm() {
+    build=${DUPLORA_WEB_BUILD_DIR:-$top/build-web}
+    NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+    export NODE_PATH
+    build_preset web || return 1
+    run_tests web
+}
+
+# The page in headless Chromium (tests/web/): playwright-core installed from
+# the committed lock file into the web build's node/ folder (again only when
+# the lock file changed; npm's cache serves it offline), then the tests of
+# label "browser".
+stage_browser() {
+    build=${DUPLORA_WEB_BUILD_DIR:-$top/build-web}
+    node_dir=$build/node
+    if ! cmp -s "$top/tests/web/package-lock.json" "$node_dir/package-lock.json" ||
+        [ ! -f "$node_dir/node_modules/playwright-core/package.json" ]; then
+        rm -rf "$node_dir"
+        mkdir -p "$node_dir"
+        cp "$top/tests/web/package.json" "$top/tests/web/package-lock.json" "$node_dir/"
+        (cd "$node_dir" && npm ci --prefer-offline --no-audit --no-fund --ignore-scripts) || return 1
+    fi
+    run_tests browser
 }
 
 stage_build_dev() {
