@@ -1,0 +1,21 @@
+# The page: the program linked for the browser, and build-web/site holding
+# everything a static web server needs (the page, the program's JavaScript and
+# WebAssembly, the sound and the two Liberation Sans faces of the Debian fonts
+# package, as the Linux program shows them).
+set(duplora_site ${CMAKE_BINARY_DIR}/site)
+set(DUPLORA_FONT_DIR /usr/share/fonts/truetype/liberation2 CACHE PATH
+    "Folder of LiberationSans-Regular.ttf and LiberationSans-Bold.ttf")
+target_link_options(duplora PRIVATE
+  -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sMINIFY_HTML=0
+  "-sEXPORTED_RUNTIME_METHODS=[addRunDependency,removeRunDependency]")
+set_target_properties(duplora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${duplora_site})
+add_custom_target(duplora_site ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different
+          ${PROJECT_SOURCE_DIR}/platform/web/index.html
+          ${PROJECT_SOURCE_DIR}/assets/vira.wav
+          ${DUPLORA_FONT_DIR}/LiberationSans-Regular.ttf
+          ${DUPLORA_FONT_DIR}/LiberationSans-Bold.ttf
+          ${duplora_site}
+  DEPENDS duplora
+  COMMENT "The page's folder"
+  VERBATIM)
