@@ -129,9 +129,11 @@ export async function readCanvas(page, formName, rect) {
   return Picture.fromRgba(got.width, got.height, Buffer.from(got.rgba, 'base64'));
 }
 
-// Page coordinates of a client point of a form.
+// Page coordinates of a client point of a form: of its client area under a
+// title bar where it has one.
 export async function formPoint(page, formName, x, y) {
-  const box = await form(page, formName).boundingBox();
+  const client = form(page, formName).locator(':scope > .client');
+  const box = await ((await client.count()) ? client : form(page, formName)).boundingBox();
   if (!box) throw new Error(`form ${formName} is not shown`);
   return { x: box.x + x, y: box.y + y };
 }
