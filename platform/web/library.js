@@ -118,12 +118,13 @@ var DuploraPage = {
     if (modal && !el.backdrop) {
       var back = document.createElement('div');
       back.className = 'modal-backdrop';
-      back.style.cssText = 'position:fixed;inset:0;z-index:' + (++DP.top) + ';';
+      // Above every form, the ones kept on top too.
+      back.style.cssText = 'position:fixed;inset:0;z-index:' + (2000000 + (++DP.top)) + ';';
       el.parentNode.appendChild(back);
       el.backdrop = back;
     }
     el.style.display = 'block';
-    el.style.zIndex = onTop ? 1000000 + (++DP.top) : (++DP.top);
+    el.style.zIndex = el.backdrop ? 2000000 + (++DP.top) : onTop ? 1000000 + (++DP.top) : (++DP.top);
     if (!el.contains(document.activeElement)) el.focus({ preventScroll: true });
   },
   duplora_form_on_top: function (id, onTop) {
