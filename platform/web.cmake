@@ -35,7 +35,7 @@ ExternalProject_Add(duplora_host_picturepixels
 set(duplora_picture_pixels ${CMAKE_BINARY_DIR}/generated/picture_pixels.cpp)
 set(duplora_picture_args)
 set(duplora_picture_deps)
-foreach(name ${duplora_window_pictures})
+foreach(name ${duplora_window_pictures} tray.ico)
   list(APPEND duplora_picture_args ${name}=${PROJECT_SOURCE_DIR}/assets/${name})
   list(APPEND duplora_picture_deps ${PROJECT_SOURCE_DIR}/assets/${name})
 endforeach()

@@ -19,6 +19,16 @@ var DuploraPage = {
       var px = height < 0 ? -height : Math.max(1, Math.round(height / 1.15));
       return (bold ? 'bold ' : '') + px + 'px "' + face + '", sans-serif';
     },
+    // The shown form in front (a message box is not a form).
+    topForm: function () {
+      var best = null;
+      for (var i = 1; i < DP.els.length; i++) {
+        var f = DP.els[i];
+        if (f && f.className === 'form' && f.style.display !== 'none' &&
+            (!best || (+f.style.zIndex) > (+best.style.zIndex))) best = f;
+      }
+      return best;
+    },
     shown: function (caption) { return caption.replace(/&(.)/g, '$1'); },
     measurer: null,
     key: function (e) {
@@ -89,10 +99,22 @@ var DuploraPage = {
                        e.altKey ? 1 : 0, onControl)) {
         e.preventDefault();
         e.stopPropagation();
+        el.usedKey = true;
+      } else {
+        el.usedKey = false;
       }
     });
     el.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     (document.getElementById('game') || document.body).appendChild(el);
+    if (!DP.pageKeys) {
+      // Keys pressed while nothing of the page has the focus go to the form in front.
+      DP.pageKeys = true;
+      document.addEventListener('keydown', function (e) {
+        if (e.target !== document.body && e.target !== document.documentElement) return;
+        var front = DP.topForm();
+        if (front) { front.focus({ preventScroll: true }); front.dispatchEvent(new KeyboardEvent('keydown', e)); if (front.usedKey) e.preventDefault(); }
+      });
+    }
     var id = DP.add(el);
     DP.els[id].client = client;
     return id;
@@ -111,19 +133,24 @@ var DuploraPage = {
   duplora_form_show: function (id, visible, modal, onTop) {
     var el = DP.els[id];
     if (!visible) {
+      var had = el.contains(document.activeElement);
       el.style.display = 'none';
       if (el.backdrop) { el.backdrop.remove(); el.backdrop = null; }
+      // The keyboard goes back to the form beneath, as a desktop activates it.
+      var next = DP.topForm();
+      if (had && next) next.focus({ preventScroll: true });
       return;
     }
     if (modal && !el.backdrop) {
       var back = document.createElement('div');
       back.className = 'modal-backdrop';
-      back.style.cssText = 'position:fixed;inset:0;z-index:' + (++DP.top) + ';';
+      // Above every form, the ones kept on top too.
+      back.style.cssText = 'position:fixed;inset:0;z-index:' + (2000000 + (++DP.top)) + ';';
       el.parentNode.appendChild(back);
       el.backdrop = back;
     }
     el.style.display = 'block';
-    el.style.zIndex = onTop ? 1000000 + (++DP.top) : (++DP.top);
+    el.style.zIndex = el.backdrop ? 2000000 + (++DP.top) : onTop ? 1000000 + (++DP.top) : (++DP.top);
     if (!el.contains(document.activeElement)) el.focus({ preventScroll: true });
   },
   duplora_form_on_top: function (id, onTop) {

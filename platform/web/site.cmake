@@ -7,7 +7,10 @@ set(DUPLORA_FONT_DIR /usr/share/fonts/truetype/liberation2 CACHE PATH
     "Folder of LiberationSans-Regular.ttf and LiberationSans-Bold.ttf")
 target_link_options(duplora PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sMINIFY_HTML=0
-  "-sEXPORTED_RUNTIME_METHODS=[addRunDependency,removeRunDependency]")
+  "-sEXPORTED_RUNTIME_METHODS=[addRunDependency,removeRunDependency]"
+  # What the page calls back (platform/web/*.cpp), kept though nothing in the
+  # program calls it.
+  "-sEXPORTED_FUNCTIONS=[_main,_duplora_control_event,_duplora_form_close,_duplora_form_restore,_duplora_grid_press,_duplora_key,_duplora_menu_chosen,_duplora_message_dismissed,_duplora_pointer,_duplora_press,_duplora_timer]")
 set_target_properties(duplora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${duplora_site})
 add_custom_target(duplora_site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
