@@ -5,7 +5,7 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { Picture, clickForm, form, readCanvas } from './harness.mjs';
+import { Picture, clickForm, form, readCanvas, shotPath } from './harness.mjs';
 
 export const here = path.dirname(fileURLToPath(import.meta.url));
 export const kCell = 35, kCols = 6, kRows = 5;
@@ -38,11 +38,25 @@ export async function openGame(context, url, { seconds = 1, before } = {}) {
   page.on('pageerror', (e) => console.error(`page error: ${e.message}`));
   await page.clock.install({ time: seconds * 1000 });
   await page.clock.pauseAt(seconds * 1000);
+  await page.addInitScript(kSmallTimerIds);
   if (before) await before(page);
   await page.goto(url);
   await waitReadyOnClock(page);
   return page;
 }
+
+// The fake clock numbers its timers from 10^12; a browser's own are small
+// integers (a WebIDL long), which is what the page keeps them in. The fake
+// timers are handed out under small numbers of their own.
+const kSmallTimerIds = `(() => {
+  const ids = new Map();
+  let next = 1;
+  for (const [make, clear] of [['setTimeout', 'clearTimeout'], ['setInterval', 'clearInterval']]) {
+    const m = window[make].bind(window), c = window[clear].bind(window);
+    window[make] = (...a) => { const id = next++; ids.set(id, m(...a)); return id; };
+    window[clear] = (id) => { if (ids.has(id)) { c(ids.get(id)); ids.delete(id); } };
+  }
+})();`;
 
 export async function waitReadyOnClock(page, timeout = 60000) {
   const end = Date.now() + timeout;
@@ -65,11 +79,15 @@ export async function window(page) {
   return readCanvas(page, 'frmMain', { x: 0, y: 0, width: kWidth, height: kHeight });
 }
 
-export async function allBacks(page, back) {
+// Every cell shows the back, `inset` pixels of each cell's edge left out (where
+// the focus frame is drawn).
+export async function allBacks(page, back, inset = 0) {
   const b = await board(page);
+  const n = kCell - 2 * inset;
+  const backIn = back.crop(inset, inset, n, n);
   for (let row = 0; row < kRows; row++) {
     for (let col = 0; col < kCols; col++) {
-      if (!b.crop(kCell * col, kCell * row, kCell, kCell).equals(back)) return false;
+      if (!b.crop(kCell * col + inset, kCell * row + inset, n, n).equals(backIn)) return false;
     }
   }
   return true;
@@ -140,7 +158,11 @@ export class Player {
     const face = await this.look(col, row);
     const i = this.hands.inset;
     const back = i ? this.back.crop(i, i, kCell - 2 * i, kCell - 2 * i) : this.back;
-    if (face.equals(back)) throw new Error(`the coin at ${col}, ${row} did not turn`);
+    if (face.equals(back)) {
+      const shot = shotPath(`failed-turn-${col}-${row}`);
+      await this.page.screenshot({ path: shot });
+      throw new Error(`the coin at ${col}, ${row} did not turn (see ${shot})`);
+    }
     return face;
   }
 
