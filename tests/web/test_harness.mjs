@@ -161,3 +161,25 @@ test('the ARIA grid is read as a screen reader reads it', async () => {
   assert.equal(names[29], 'Coin F5');
   await page.close();
 });
+
+test('under the game\'s fake clock, timers are numbered as a browser numbers them', async () => {
+  const { openGame } = await import('./game.mjs');
+  const b = await launch('timer-ids');
+  try {
+    const page = await openGame(b.context, server.url);
+    const got = await page.evaluate(() => {
+      let ticks = 0;
+      const id = setInterval(() => { ticks++; }, 50);
+      window.stop = () => clearInterval(id);
+      window.ticks = () => ticks;
+      return id;
+    });
+    assert.ok(Number.isInteger(got) && got > 0 && got < 2 ** 31, `timer ${got}`);
+    await page.clock.runFor(120);
+    await page.evaluate(() => window.stop());
+    await page.clock.runFor(200);
+    assert.equal(await page.evaluate(() => window.ticks()), 2);
+  } finally {
+    await b.close();
+  }
+});
