@@ -93,6 +93,7 @@ var DuploraPage = {
     }
     el.appendChild(client);
     el.addEventListener('keydown', function (e) {
+      DP.startSound();
       var onControl = document.activeElement !== el && el.contains(document.activeElement) ? 1 : 0;
       var code = DP.key(e);
       if (_duplora_key(form, code, e.ctrlKey || e.metaKey ? 1 : 0, e.shiftKey ? 1 : 0,
