@@ -291,7 +291,7 @@ var DuploraPage = {
     if (kind === 4) { // memo
       el = document.createElement('textarea');
       el.readOnly = true;
-      el.style.cssText = 'position:absolute;border:0;resize:none;overflow:hidden;padding:0;margin:0;outline:none;';
+      el.style.cssText = 'position:absolute;border:0;resize:none;overflow:hidden;padding:2px;margin:0;outline:none;box-sizing:border-box;';
       el.addEventListener('input', function () { _duplora_control_event(control, 2); });
       el.addEventListener('click', function () { _duplora_control_event(control, 3); });
     } else if (kind === 5 || kind === 6) { // check box, radio button
@@ -569,6 +569,13 @@ var DuploraPage = {
       var c = new Intl.DateTimeFormat(undefined, { hour: 'numeric' }).resolvedOptions().hourCycle;
       return c === 'h12' || c === 'h11' ? 1 : 0;
     } catch (e) { return 0; }
+  },
+  // The double-size art the page decoded before the start (index.html).
+  duplora_art: function (name, w, h, pixels) {
+    var art = Module.duploraArt && Module.duploraArt[UTF8ToString(name)];
+    if (!art || art.width !== w || art.height !== h) return 0;
+    HEAPU8.set(art.data, pixels);
+    return 1;
   },
   duplora_claimed: function () { return Module.claimed === false ? 0 : 1; },
 };

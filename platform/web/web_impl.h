@@ -67,6 +67,7 @@ void duplora_open_url(const char* url);
 void duplora_cursor(int shape);
 void duplora_hint(int surfaceEl, const char* text);
 int duplora_claimed();
+int duplora_art(const char* name, int width, int height, void* pixels);
 int duplora_twelve_hour();
 }
 
@@ -77,9 +78,17 @@ namespace duplora {
 struct TBitmap::Impl {
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;
+    // Where the page has two device pixels per pixel: the picture at twice
+    // the size, its double-size art or its pixels doubled; empty until needed.
+    std::vector<std::uint32_t> doubled;
     TControl::Impl* owner = nullptr; // the picture control it belongs to
     void Changed(int left, int top, int right, int bottom);
+    // The double-size pixels, made from the picture's own when there are none.
+    const std::vector<std::uint32_t>& Doubled();
 };
+
+// Device pixels per pixel of the page's canvases: 2 where the screen has 1.5 or more.
+int PageScale();
 
 inline std::uint32_t PixelOf(TColor color) {
     return (color & 0xffffffu) | 0xff000000u;
