@@ -3,8 +3,16 @@
 # WebAssembly, the sound and the two Liberation Sans faces of the Debian fonts
 # package, as the Linux program shows them).
 set(duplora_site ${CMAKE_BINARY_DIR}/site)
-set(DUPLORA_FONT_DIR /usr/share/fonts/truetype/liberation2 CACHE PATH
-    "Folder of LiberationSans-Regular.ttf and LiberationSans-Bold.ttf")
+# Debian 12 has Liberation Sans 2 in fonts-liberation2, later releases in
+# fonts-liberation (sh tools/setup.sh installs the one of the release).
+find_path(DUPLORA_FONT_DIR LiberationSans-Regular.ttf
+  PATHS /usr/share/fonts/truetype/liberation2 /usr/share/fonts/truetype/liberation
+  DOC "Folder of LiberationSans-Regular.ttf and LiberationSans-Bold.ttf"
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT DUPLORA_FONT_DIR)
+  message(FATAL_ERROR "Liberation Sans is not installed (fonts-liberation2 on Debian 12, "
+                      "fonts-liberation later): sh tools/setup.sh web installs it")
+endif()
 target_link_options(duplora PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sMINIFY_HTML=0
   "-sEXPORTED_RUNTIME_METHODS=[addRunDependency,removeRunDependency]"
