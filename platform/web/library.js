@@ -200,7 +200,7 @@ var DuploraPage = {
     b.style.cssText = 'position:absolute;left:24px;top:24px;font:16px "Liberation Sans",sans-serif;';
     b.addEventListener('click', function () { location.reload(); });
     document.body.appendChild(b);
-    b.focus();
+    if (!document.querySelector('.message')) b.focus(); // else once the message is dismissed
     document.body.dataset.ended = '1';
     if (typeof DPrelease === 'function') DPrelease();
   },

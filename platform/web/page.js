@@ -29,7 +29,9 @@ var DuploraPageServices = {
       done = true;
       back.remove();
       box.remove();
-      if (before && before.focus && document.contains(before)) before.focus({ preventScroll: true });
+      var again = document.querySelector('.play-again');
+      if (again && !document.querySelector('.message')) again.focus();
+      else if (before && before.focus && document.contains(before)) before.focus({ preventScroll: true });
       _duplora_message_dismissed(handler);
     };
     ok.addEventListener('click', dismiss);
