@@ -75,20 +75,25 @@ var DuploraElements = {
     var el = DP.els[id];
     return document.activeElement === (el.input || el) ? 1 : 0;
   },
-  duplora_element_tab: function (id, index) {
+  // Tab order: the parent's elements in that order (Tab follows the page's order).
+  duplora_element_tab: function (id) {
     var el = DP.els[id];
-    (el.input || el).tabIndex = index;
+    (el.input || el).tabIndex = 0;
+    el.parentNode.appendChild(el);
   },
-  duplora_element_name: function (id, role, name) {
+  // A panel named a button: the keyboard and assistive technologies press it
+  // (a click of the pointer reaches it through its canvas).
+  duplora_element_name: function (id, role, name, press) {
     var el = DP.els[id];
     var r = UTF8ToString(role);
     if (r) el.setAttribute('role', r);
     el.setAttribute('aria-label', UTF8ToString(name));
     if (r === 'button' && !el.input) {
-      el.tabIndex = el.tabIndex > 0 ? el.tabIndex : 0;
+      el.tabIndex = 0;
       el.addEventListener('keydown', function (e) {
-        if (e.key === 'Enter' || e.key === ' ') { e.preventDefault(); el.click(); }
+        if (e.key === ' ') { e.preventDefault(); _duplora_press(press); }
       });
+      el.addEventListener('click', function (e) { if (e.detail === 0) _duplora_press(press); });
     }
   },
 

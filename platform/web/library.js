@@ -85,6 +85,7 @@ var DuploraPage = {
       var close = document.createElement('button');
       close.setAttribute('aria-label', 'Close');
       close.textContent = '\u00d7';
+      close.tabIndex = -1;
       close.style.cssText = 'border:0;background:none;color:#fff;font:inherit;cursor:pointer;padding:0 2px;';
       close.addEventListener('click', function () { _duplora_form_close(form); });
       bar.appendChild(text);
@@ -103,10 +104,35 @@ var DuploraPage = {
         el.usedKey = true;
       } else {
         el.usedKey = false;
+        if (e.key === 'Tab') {
+          // Tab goes round the form's own controls, as in a window of the desktop.
+          var all = Array.prototype.filter.call(
+            el.querySelectorAll('input, button, textarea, [tabindex]'), function (x) {
+              return x.tabIndex >= 0 && !x.disabled && x.offsetParent !== null &&
+                getComputedStyle(x).visibility === 'visible';
+            });
+          if (all.length) {
+            var at = all.indexOf(document.activeElement);
+            var next = e.shiftKey ? (at <= 0 ? all.length - 1 : at - 1) : (at + 1) % all.length;
+            all[next].focus({ preventScroll: true });
+            e.preventDefault();
+            el.usedKey = true;
+          }
+        }
       }
     });
     el.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     (document.getElementById('game') || document.body).appendChild(el);
+    if (!DP.pageFocus) {
+      // The keyboard stays within a modal display (or a message box over it).
+      DP.pageFocus = true;
+      document.addEventListener('focusin', function (e) {
+        var front = DP.topForm();
+        if (front && front.backdrop && !front.contains(e.target) && !e.target.closest('.message, .menu')) {
+          front.focus({ preventScroll: true });
+        }
+      });
+    }
     if (!DP.pageKeys) {
       // Keys pressed while nothing of the page has the focus go to the form in front.
       DP.pageKeys = true;

@@ -47,8 +47,8 @@ void duplora_element_set_checked(int id, int on);
 void duplora_element_text(int id, const char* text);
 void duplora_element_focus(int id);
 int duplora_element_focused(int id);
-void duplora_element_tab(int id, int index);
-void duplora_element_name(int id, const char* role, const char* name);
+void duplora_element_tab(int id);
+void duplora_element_name(int id, const char* role, const char* name, void* press);
 int duplora_overlay(int surfaceEl, int kind, const char* name, int x, int y, int w, int h,
                     void* press, const char* href);
 void duplora_grid_cells(int gridEl, void* grid, int columns, int rows, int cw, int ch);
