@@ -1,6 +1,6 @@
 # The web backend: the native half of the platform layer over the browser's own
 # page, canvas, timers, storage and Web Audio, reached through a small JavaScript
-# library (platform/web/library.js). Every .cpp of platform/web belongs to it.
+# library (platform/web/library.js, elements.js, page.js). Every .cpp of platform/web belongs to it.
 set(DUPLORA_BACKEND_DIR ${CMAKE_CURRENT_LIST_DIR}/web)
 file(GLOB backend_sources CONFIGURE_DEPENDS ${DUPLORA_BACKEND_DIR}/*.cpp)
 add_library(duplora_platform STATIC ${DUPLORA_PLATFORM_SOURCES} ${backend_sources})
@@ -9,10 +9,13 @@ target_include_directories(duplora_platform PRIVATE ${DUPLORA_BACKEND_DIR})
 target_link_libraries(duplora_platform PUBLIC duplora_core duplora_settings)
 target_compile_definitions(duplora_platform PRIVATE
   DUPLORA_HOME_PAGE="${DUPLORA_HOME_PAGE}")
-set(duplora_web_library ${DUPLORA_BACKEND_DIR}/library.js)
-target_link_options(duplora_platform INTERFACE
-  "SHELL:--js-library ${duplora_web_library}")
-set_property(TARGET duplora_platform APPEND PROPERTY INTERFACE_LINK_DEPENDS ${duplora_web_library})
+# The page's side of the hooks: library.js (the forms and canvases) first, the
+# others build on its $DP.
+foreach(part library elements page)
+  set(duplora_web_library ${DUPLORA_BACKEND_DIR}/${part}.js)
+  target_link_options(duplora_platform INTERFACE "SHELL:--js-library ${duplora_web_library}")
+  set_property(TARGET duplora_platform APPEND PROPERTY INTERFACE_LINK_DEPENDS ${duplora_web_library})
+endforeach()
 
 # The program's pictures are built in as ready pixels (below); nothing else.
 add_library(duplora_assets INTERFACE)

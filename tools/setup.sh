@@ -9,9 +9,11 @@
 #                             the same tests on the "asan" build, one game under
 #                             valgrind and a short run of each fuzz target
 #                             (docs/reliability.md)
-#   sh tools/setup.sh web     build the core, the rules and the settings as WebAssembly
-#                             (preset "web", Debian's emscripten) and run their unit
-#                             tests under node; the page itself is not built yet
+#   sh tools/setup.sh web     build the game for the browser (preset "web", Debian's
+#                             emscripten) into build-web/site, run the unit tests
+#                             under node, then serve the page on 127.0.0.1 and print
+#                             its address (DUPLORA_WEB_PORT, default 8000)
+#   sh tools/setup.sh web-build   the same without serving the page
 # DUPLORA_BUILD_DIR chooses the build folder (default: build-dev or build-release).
 #
 # Each mode is a list of stages; stage NAME is the function stage_NAME. To add one,
@@ -26,6 +28,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 play_stages="install build_release play"
 test_stages="install build_dev unit offscreen e2e package windows wasm browser asan valgrind fuzz"
 web_stages="install_web build_web web"
+web_build_stages="install_web build_web"
 
 passed=0
 failed=0
@@ -108,10 +111,12 @@ build_preset() {
     fi
 }
 
-# The browser build: Debian's emscripten, GoogleTest's sources, and node to run
-# the tests (any node will do: one from elsewhere is kept).
+# The browser build: what the game needs to be built (the page's pictures are
+# made by the desktop's own tool, and its fonts are the desktop's), Debian's
+# emscripten, GoogleTest's sources, and node to run the tests (any node will
+# do: one from elsewhere is kept).
 stage_install_web() {
-    packages="cmake ninja-build googletest emscripten"
+    packages="$packages googletest emscripten python3"
     if ! command -v node >/dev/null 2>&1; then
         packages="$packages nodejs"
     fi
@@ -157,6 +162,15 @@ stage_browser() {
         (cd "$node_dir" && npm ci --prefer-offline --no-audit --no-fund --ignore-scripts) || return 1
     fi
     run_tests browser
+}
+
+# Serves build-web/site on 127.0.0.1 until interrupted.
+serve_web() {
+    site=${DUPLORA_BUILD_DIR:-$top/build-web}/site
+    port=${DUPLORA_WEB_PORT:-8000}
+    echo
+    echo "Duplora in the browser: http://127.0.0.1:$port/ (Ctrl+C ends the server)"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
 }
 
 stage_build_dev() {
@@ -345,8 +359,9 @@ play)
         run_stage "$s" || exit 1
     done
     ;;
-test | web)
+test | web | web-build)
     if [ "$mode" = web ]; then test_stages=$web_stages; fi
+    if [ "$mode" = web-build ]; then test_stages=$web_build_stages; fi
     for s in $test_stages; do
         if ! run_stage "$s"; then
             case "$s" in
@@ -359,10 +374,11 @@ test | web)
         echo "Failed stages:$problems"
     fi
     echo "duplora: $passed passed, $failed failed"
-    [ -z "$problems" ] && [ "$failed" -eq 0 ]
+    [ -z "$problems" ] && [ "$failed" -eq 0 ] || exit 1
+    if [ "$mode" = web ]; then serve_web; fi
     ;;
 *)
-    echo "usage: sh tools/setup.sh play|test|web" >&2
+    echo "usage: sh tools/setup.sh play|test|web|web-build" >&2
     exit 2
     ;;
 esac

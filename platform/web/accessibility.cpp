@@ -57,7 +57,8 @@ void SetAccessible(TControl& control, AccessibleRole role, const std::string& na
                    NotifyHandler press) {
     TControl::Impl& c = control.impl();
     if (c.element) {
-        duplora_element_name(c.element, role == AccessibleRole::Button ? "button" : "", name.c_str());
+        duplora_element_name(c.element, role == AccessibleRole::Button ? "button" : "", name.c_str(),
+                             new NotifyHandler(std::move(press)));
         return;
     }
     const int kind = role == AccessibleRole::Link ? 2 : role == AccessibleRole::Button ? 1 : 0;

@@ -153,10 +153,9 @@ bool Focused(const TControl::Impl& c) {
 } // namespace native
 
 void SetTabOrder(const std::vector<TControl*>& controls) {
-    int index = 1;
     for (TControl* c : controls) {
         if (c->impl().element) {
-            duplora_element_tab(c->impl().element, index++);
+            duplora_element_tab(c->impl().element);
         }
     }
 }

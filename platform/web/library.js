@@ -85,6 +85,7 @@ var DuploraPage = {
       var close = document.createElement('button');
       close.setAttribute('aria-label', 'Close');
       close.textContent = '\u00d7';
+      close.tabIndex = -1;
       close.style.cssText = 'border:0;background:none;color:#fff;font:inherit;cursor:pointer;padding:0 2px;';
       close.addEventListener('click', function () { _duplora_form_close(form); });
       bar.appendChild(text);
@@ -93,6 +94,7 @@ var DuploraPage = {
     }
     el.appendChild(client);
     el.addEventListener('keydown', function (e) {
+      DP.startSound();
       var onControl = document.activeElement !== el && el.contains(document.activeElement) ? 1 : 0;
       var code = DP.key(e);
       if (_duplora_key(form, code, e.ctrlKey || e.metaKey ? 1 : 0, e.shiftKey ? 1 : 0,
@@ -102,10 +104,35 @@ var DuploraPage = {
         el.usedKey = true;
       } else {
         el.usedKey = false;
+        if (e.key === 'Tab') {
+          // Tab goes round the form's own controls, as in a window of the desktop.
+          var all = Array.prototype.filter.call(
+            el.querySelectorAll('input, button, textarea, [tabindex]'), function (x) {
+              return x.tabIndex >= 0 && !x.disabled && x.offsetParent !== null &&
+                getComputedStyle(x).visibility === 'visible';
+            });
+          if (all.length) {
+            var at = all.indexOf(document.activeElement);
+            var next = e.shiftKey ? (at <= 0 ? all.length - 1 : at - 1) : (at + 1) % all.length;
+            all[next].focus({ preventScroll: true });
+            e.preventDefault();
+            el.usedKey = true;
+          }
+        }
       }
     });
     el.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     (document.getElementById('game') || document.body).appendChild(el);
+    if (!DP.pageFocus) {
+      // The keyboard stays within a modal display (or a message box over it).
+      DP.pageFocus = true;
+      document.addEventListener('focusin', function (e) {
+        var front = DP.topForm();
+        if (front && front.backdrop && !front.contains(e.target) && !e.target.closest('.message, .menu')) {
+          front.focus({ preventScroll: true });
+        }
+      });
+    }
     if (!DP.pageKeys) {
       // Keys pressed while nothing of the page has the focus go to the form in front.
       DP.pageKeys = true;
@@ -199,7 +226,7 @@ var DuploraPage = {
     b.style.cssText = 'position:absolute;left:24px;top:24px;font:16px "Liberation Sans",sans-serif;';
     b.addEventListener('click', function () { location.reload(); });
     document.body.appendChild(b);
-    b.focus();
+    if (!document.querySelector('.message')) b.focus(); // else once the message is dismissed
     document.body.dataset.ended = '1';
     if (typeof DPrelease === 'function') DPrelease();
   },
@@ -282,294 +309,6 @@ var DuploraPage = {
     HEAP32[heightOut >> 2] = cell;
   },
 
-  // ---- windowed controls -------------------------------------------------------
-  duplora_element_create: function (parentEl, control, kind, caption, group) {
-    var box = DP.els[parentEl];
-    var el;
-    var text = DP.shown(UTF8ToString(caption));
-    if (kind === 4) { // memo
-      el = document.createElement('textarea');
-      el.readOnly = true;
-      el.style.cssText = 'position:absolute;border:0;resize:none;overflow:hidden;padding:0;margin:0;outline:none;';
-      el.addEventListener('input', function () { _duplora_control_event(control, 2); });
-      el.addEventListener('click', function () { _duplora_control_event(control, 3); });
-    } else if (kind === 5 || kind === 6) { // check box, radio button
-      el = document.createElement('label');
-      el.style.cssText = 'position:absolute;display:flex;align-items:center;gap:4px;white-space:nowrap;user-select:none;';
-      var input = document.createElement('input');
-      input.type = kind === 5 ? 'checkbox' : 'radio';
-      if (kind === 6) input.name = 'group' + group;
-      input.style.margin = '0';
-      input.addEventListener('change', function () { _duplora_control_event(control, 0); });
-      el.appendChild(input);
-      el.appendChild(document.createTextNode(text));
-      el.input = input;
-    } else if (kind === 7) { // push button
-      el = document.createElement('button');
-      el.textContent = text;
-      el.style.cssText = 'position:absolute;padding:0;margin:0;';
-      el.addEventListener('click', function () { _duplora_control_event(control, 1); });
-      el.input = el;
-    }
-    (box.client || box).appendChild(el);
-    return DP.add(el);
-  },
-  duplora_element_destroy: function (id) {
-    var el = DP.els[id];
-    if (el && el.parentNode) el.parentNode.removeChild(el);
-    DP.els[id] = null;
-  },
-  duplora_element_place: function (id, x, y, w, h) {
-    var st = DP.els[id].style;
-    st.left = x + 'px'; st.top = y + 'px'; st.width = w + 'px'; st.height = h + 'px';
-  },
-  duplora_element_show: function (id, visible) {
-    DP.els[id].style.visibility = visible ? 'visible' : 'hidden';
-  },
-  duplora_element_font: function (id, name, height, bold, color, background) {
-    var st = DP.els[id].style;
-    st.font = DP.font(name, height, bold);
-    st.color = DP.css(color);
-    if (background >= 0) st.background = DP.css(background);
-  },
-  duplora_element_caption: function (id, caption) {
-    var el = DP.els[id];
-    var span = el.captionSpan;
-    if (!span) {
-      span = document.createElement('span');
-      span.style.cssText = 'position:absolute;inset:0;display:flex;align-items:center;' +
-        'justify-content:center;pointer-events:none;white-space:nowrap;';
-      el.appendChild(span);
-      el.captionSpan = span;
-    }
-    span.textContent = DP.shown(UTF8ToString(caption));
-  },
-  duplora_element_checked: function (id) { return DP.els[id].input.checked ? 1 : 0; },
-  duplora_element_set_checked: function (id, on) { DP.els[id].input.checked = !!on; },
-  duplora_element_text: function (id, text) { DP.els[id].value = UTF8ToString(text); },
-  duplora_element_focus: function (id) {
-    var el = DP.els[id];
-    (el.input || el).focus({ preventScroll: true });
-  },
-  duplora_element_focused: function (id) {
-    var el = DP.els[id];
-    return document.activeElement === (el.input || el) ? 1 : 0;
-  },
-  duplora_element_tab: function (id, index) {
-    var el = DP.els[id];
-    (el.input || el).tabIndex = index;
-  },
-  duplora_element_name: function (id, role, name) {
-    var el = DP.els[id];
-    var r = UTF8ToString(role);
-    if (r) el.setAttribute('role', r);
-    el.setAttribute('aria-label', UTF8ToString(name));
-    if (r === 'button' && !el.input) {
-      el.tabIndex = el.tabIndex > 0 ? el.tabIndex : 0;
-      el.addEventListener('keydown', function (e) {
-        if (e.key === 'Enter' || e.key === ' ') { e.preventDefault(); el.click(); }
-      });
-    }
-  },
-
-  // ---- what a screen reader finds over a picture --------------------------
-  // An element over an area of a canvas: the pointer goes through it to the
-  // canvas; the keyboard and assistive technologies reach it.
-  duplora_overlay: function (surfaceEl, kind, name, x, y, w, h, press, href) {
-    var box = DP.els[surfaceEl];
-    var el = document.createElement(kind === 2 ? 'a' : 'div');
-    el.style.cssText = 'position:absolute;left:' + x + 'px;top:' + y + 'px;width:' + w +
-      'px;height:' + h + 'px;pointer-events:none;outline-offset:-2px;';
-    el.setAttribute('aria-label', UTF8ToString(name));
-    if (kind === 2) {
-      el.href = UTF8ToString(href);
-      el.target = '_blank';
-      el.rel = 'noopener';
-      el.tabIndex = -1;
-      el.addEventListener('click', function (e) { e.preventDefault(); _duplora_press(press); });
-    } else if (kind === 1) {
-      el.setAttribute('role', 'button');
-      el.addEventListener('click', function () { _duplora_press(press); });
-    } else if (kind === 3) {
-      el.setAttribute('role', 'grid');
-    } else {
-      el.setAttribute('role', 'img');
-    }
-    box.appendChild(el);
-    return DP.add(el);
-  },
-  duplora_grid_cells: function (gridEl, grid, columns, rows, cw, ch) {
-    var el = DP.els[gridEl];
-    el.cells = [];
-    for (var r = 0; r < rows; r++) {
-      var row = document.createElement('div');
-      row.setAttribute('role', 'row');
-      for (var c = 0; c < columns; c++) {
-        var cell = document.createElement('div');
-        cell.setAttribute('role', 'gridcell');
-        cell.id = 'cell-' + gridEl + '-' + c + '-' + r;
-        cell.style.cssText = 'position:absolute;left:' + c * cw + 'px;top:' + r * ch + 'px;width:' +
-          cw + 'px;height:' + ch + 'px;';
-        (function (c, r) {
-          cell.addEventListener('click', function () { _duplora_grid_press(grid, c, r); });
-        })(c, r);
-        row.appendChild(cell);
-        el.cells.push(cell);
-      }
-      el.appendChild(row);
-    }
-  },
-  duplora_grid_name: function (gridEl, index, name) {
-    var cell = DP.els[gridEl].cells[index];
-    var n = UTF8ToString(name);
-    if (cell.getAttribute('aria-label') !== n) cell.setAttribute('aria-label', n);
-  },
-  duplora_grid_focus: function (gridEl, index) {
-    var el = DP.els[gridEl];
-    var cell = el.cells[index];
-    if (cell) el.setAttribute('aria-activedescendant', cell.id);
-  },
-  duplora_overlay_remove: function (id) {
-    var el = DP.els[id];
-    if (el && el.parentNode) el.parentNode.removeChild(el);
-    DP.els[id] = null;
-  },
-
-  // ---- the message box and the menu ------------------------------------------
-  duplora_message: function (title, text, handler) {
-    var back = document.createElement('div');
-    back.className = 'modal-backdrop';
-    back.style.cssText = 'position:fixed;inset:0;z-index:' + (2000000 + (++DP.top)) + ';';
-    var box = document.createElement('div');
-    box.className = 'message';
-    box.setAttribute('role', 'alertdialog');
-    box.setAttribute('aria-label', UTF8ToString(title));
-    box.style.cssText = 'position:fixed;left:50%;top:40%;transform:translate(-50%,-50%);' +
-      'background:#f0f0f0;border:1px solid #888;box-shadow:2px 2px 8px rgba(0,0,0,.4);' +
-      'min-width:200px;font:12px "Liberation Sans",sans-serif;z-index:' + (2000000 + (++DP.top)) + ';';
-    var bar = document.createElement('div');
-    bar.textContent = UTF8ToString(title);
-    bar.style.cssText = 'background:#0a246a;color:#fff;font-weight:bold;padding:3px 6px;';
-    var p = document.createElement('p');
-    p.textContent = UTF8ToString(text);
-    p.style.cssText = 'margin:16px 20px;white-space:pre-wrap;';
-    var ok = document.createElement('button');
-    ok.textContent = 'OK';
-    ok.style.cssText = 'display:block;margin:0 auto 12px;min-width:75px;';
-    var before = document.activeElement;
-    var done = false;
-    var dismiss = function () {
-      if (done) return;
-      done = true;
-      back.remove();
-      box.remove();
-      if (before && before.focus && document.contains(before)) before.focus({ preventScroll: true });
-      _duplora_message_dismissed(handler);
-    };
-    ok.addEventListener('click', dismiss);
-    box.addEventListener('keydown', function (e) {
-      e.stopPropagation();
-      if (e.key === 'Escape' || e.key === 'Enter') { e.preventDefault(); dismiss(); }
-      if (e.key === 'Tab') { e.preventDefault(); }
-    });
-    box.appendChild(bar);
-    box.appendChild(p);
-    box.appendChild(ok);
-    document.body.appendChild(back);
-    document.body.appendChild(box);
-    ok.focus();
-  },
-  duplora_menu: function (menu, items, count, x, y) {
-    var old = document.querySelector('.menu');
-    if (old) old.remove();
-    var list = document.createElement('div');
-    list.className = 'menu';
-    list.setAttribute('role', 'menu');
-    list.style.cssText = 'position:fixed;left:' + x + 'px;top:' + y + 'px;background:#f0f0f0;' +
-      'border:1px solid #888;box-shadow:2px 2px 6px rgba(0,0,0,.4);padding:2px 0;' +
-      'font:12px "Liberation Sans",sans-serif;z-index:2100000000;';
-    var first = null;
-    var close = function () { list.remove(); document.removeEventListener('pointerdown', outside, true); };
-    var outside = function (e) { if (!list.contains(e.target)) close(); };
-    for (var i = 0; i < count; i++) {
-      var caption = UTF8ToString(HEAP32[(items >> 2) + i]);
-      if (caption === '-') {
-        var sep = document.createElement('hr');
-        sep.style.cssText = 'margin:2px 0;border:0;border-top:1px solid #aaa;';
-        list.appendChild(sep);
-        continue;
-      }
-      var item = document.createElement('div');
-      item.setAttribute('role', 'menuitem');
-      item.tabIndex = -1;
-      item.textContent = DP.shown(caption);
-      item.style.cssText = 'padding:3px 20px;cursor:default;';
-      (function (i) {
-        item.addEventListener('click', function () { close(); _duplora_menu_chosen(menu, i); });
-        item.addEventListener('keydown', function (e) {
-          if (e.key === 'Enter' || e.key === ' ') { e.preventDefault(); close(); _duplora_menu_chosen(menu, i); }
-          if (e.key === 'Escape') { e.preventDefault(); close(); }
-          if (e.key === 'ArrowDown' && item.nextSibling) item.nextSibling.focus();
-          if (e.key === 'ArrowUp' && item.previousSibling) item.previousSibling.focus();
-          e.stopPropagation();
-        });
-        item.addEventListener('mouseenter', function () { item.focus(); });
-      })(i);
-      list.appendChild(item);
-      if (!first) first = item;
-    }
-    document.body.appendChild(list);
-    document.addEventListener('pointerdown', outside, true);
-    if (first) first.focus();
-  },
-
-  // ---- timers, storage, sound, links ------------------------------------------
-  duplora_interval: function (timer, ms) {
-    return setInterval(function () { _duplora_timer(timer); }, ms);
-  },
-  duplora_interval_stop: function (id) { clearInterval(id); },
-  duplora_store_get: function (key, out) {
-    try {
-      var v = localStorage.getItem(UTF8ToString(key));
-      if (v === null || !/^-?[0-9]+$/.test(v)) return 0;
-      HEAP32[out >> 2] = parseInt(v, 10) | 0;
-      return 1;
-    } catch (e) { return 0; }
-  },
-  duplora_store_open: function () {
-    try { return typeof localStorage !== 'undefined' && localStorage !== null ? 1 : 0; } catch (e) { return 0; }
-  },
-  duplora_store_put: function (key, value) {
-    try { localStorage.setItem(UTF8ToString(key), String(value)); return 1; } catch (e) { return 0; }
-  },
-  duplora_play_sound: function () {
-    if (!DP.audio || !DP.sound) return;
-    if (DP.audio.state === 'suspended') DP.audio.resume();
-    if (DP.playing) { try { DP.playing.stop(); } catch (e) {} }
-    var source = DP.audio.createBufferSource();
-    source.buffer = DP.sound;
-    source.connect(DP.audio.destination);
-    source.start();
-    DP.playing = source;
-  },
-  duplora_open_url: function (url) {
-    window.open(UTF8ToString(url), '_blank', 'noopener');
-  },
-  duplora_cursor: function (shape) {
-    document.body.style.cursor = shape === -3 ? 'crosshair' : shape === -21 ? 'pointer' : '';
-  },
-  duplora_hint: function (surfaceEl, text) {
-    var el = DP.els[surfaceEl];
-    var t = UTF8ToString(text);
-    if (el.title !== t) el.title = t;
-  },
-  duplora_twelve_hour: function () {
-    try {
-      var c = new Intl.DateTimeFormat(undefined, { hour: 'numeric' }).resolvedOptions().hourCycle;
-      return c === 'h12' || c === 'h11' ? 1 : 0;
-    } catch (e) { return 0; }
-  },
-  duplora_claimed: function () { return Module.claimed === false ? 0 : 1; },
 };
 
 autoAddDeps(DuploraPage, '$DP');

@@ -49,27 +49,19 @@ void Fill(ParentImpl& p, const Area& a, std::uint32_t word) {
 }
 
 void DrawPicture(ParentImpl& p, const TControl::Impl& c, const Area& area) {
-    const TBitmap::Impl& b = c.picture->impl();
+    TBitmap::Impl& b = c.picture->impl();
     const Area shown = Cut(area, {c.left, c.top, c.left + std::min(c.width, b.width),
                                   c.top + std::min(c.height, b.height)});
     if (shown.Empty()) {
         return;
     }
     const int s = p.scale;
-    const int stride = p.width * s;
-    for (int y = shown.top; y < shown.bottom; ++y) {
-        const std::uint32_t* from =
-            b.pixels.data() + static_cast<std::size_t>(y - c.top) * b.width + (shown.left - c.left);
-        for (int dy = 0; dy < s; ++dy) {
-            std::uint32_t* to = p.pixels.data() + (y * s + dy) * stride + shown.left * s;
-            if (s == 1) {
-                std::copy_n(from, shown.right - shown.left, to);
-            } else {
-                for (int x = 0; x < shown.right - shown.left; ++x) {
-                    to[2 * x] = to[2 * x + 1] = from[x];
-                }
-            }
-        }
+    const std::uint32_t* words = s == 1 ? b.pixels.data() : b.Doubled().data();
+    const int from = b.width * s, to = p.width * s;
+    for (int y = shown.top * s; y < shown.bottom * s; ++y) {
+        std::copy_n(words + static_cast<std::size_t>(y - c.top * s) * from + (shown.left - c.left) * s,
+                    (shown.right - shown.left) * s,
+                    p.pixels.data() + static_cast<std::size_t>(y) * to + shown.left * s);
     }
 }
 
@@ -106,7 +98,7 @@ void MakeSurface(ParentImpl& p, int parentElement, TControl::Impl* panel, int le
                  int width, int height) {
     p.width = std::max(width, 0);
     p.height = std::max(height, 0);
-    p.scale = duplora_page_scale();
+    p.scale = PageScale();
     p.pixels.assign(static_cast<std::size_t>(p.width) * p.scale * p.height * p.scale,
                     PixelOf(SurfaceColor(p)));
     p.element = duplora_surface_create(parentElement, panel, left, top, p.width, p.height,

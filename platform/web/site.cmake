@@ -3,8 +3,16 @@
 # WebAssembly, the sound and the two Liberation Sans faces of the Debian fonts
 # package, as the Linux program shows them).
 set(duplora_site ${CMAKE_BINARY_DIR}/site)
-set(DUPLORA_FONT_DIR /usr/share/fonts/truetype/liberation2 CACHE PATH
-    "Folder of LiberationSans-Regular.ttf and LiberationSans-Bold.ttf")
+# Debian 12 has Liberation Sans 2 in fonts-liberation2, later releases in
+# fonts-liberation (sh tools/setup.sh installs the one of the release).
+find_path(DUPLORA_FONT_DIR LiberationSans-Regular.ttf
+  PATHS /usr/share/fonts/truetype/liberation2 /usr/share/fonts/truetype/liberation
+  DOC "Folder of LiberationSans-Regular.ttf and LiberationSans-Bold.ttf"
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT DUPLORA_FONT_DIR)
+  message(FATAL_ERROR "Liberation Sans is not installed (fonts-liberation2 on Debian 12, "
+                      "fonts-liberation later): sh tools/setup.sh web installs it")
+endif()
 target_link_options(duplora PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sMINIFY_HTML=0
   "-sEXPORTED_RUNTIME_METHODS=[addRunDependency,removeRunDependency]"
@@ -12,7 +20,20 @@ target_link_options(duplora PRIVATE
   # program calls it.
   "-sEXPORTED_FUNCTIONS=[_main,_duplora_control_event,_duplora_form_close,_duplora_form_restore,_duplora_grid_press,_duplora_key,_duplora_menu_chosen,_duplora_message_dismissed,_duplora_pointer,_duplora_press,_duplora_timer]")
 set_target_properties(duplora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${duplora_site})
+# The double-size art, which the page reads before its start only where the
+# screen has 1.5 device pixels or more per pixel.
+set(duplora_art_files)
+foreach(name ${duplora_window_pictures})
+  string(REGEX REPLACE "\\.(jpg|bmp)$" "" base ${name})
+  if(name MATCHES "\\.jpg$")
+    list(APPEND duplora_art_files ${PROJECT_SOURCE_DIR}/assets/${base}@2x.jpg)
+  else()
+    list(APPEND duplora_art_files ${PROJECT_SOURCE_DIR}/assets/${base}@2x.png)
+  endif()
+endforeach()
 add_custom_target(duplora_site ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${duplora_site}/art
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${duplora_art_files} ${duplora_site}/art
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
           ${PROJECT_SOURCE_DIR}/platform/web/index.html
           ${PROJECT_SOURCE_DIR}/assets/vira.wav
@@ -20,5 +41,6 @@ add_custom_target(duplora_site ALL
           ${DUPLORA_FONT_DIR}/LiberationSans-Bold.ttf
           ${duplora_site}
   DEPENDS duplora
+  SOURCES ${duplora_art_files}
   COMMENT "The page's folder"
   VERBATIM)

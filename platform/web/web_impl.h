@@ -47,8 +47,8 @@ void duplora_element_set_checked(int id, int on);
 void duplora_element_text(int id, const char* text);
 void duplora_element_focus(int id);
 int duplora_element_focused(int id);
-void duplora_element_tab(int id, int index);
-void duplora_element_name(int id, const char* role, const char* name);
+void duplora_element_tab(int id);
+void duplora_element_name(int id, const char* role, const char* name, void* press);
 int duplora_overlay(int surfaceEl, int kind, const char* name, int x, int y, int w, int h,
                     void* press, const char* href);
 void duplora_grid_cells(int gridEl, void* grid, int columns, int rows, int cw, int ch);
@@ -67,6 +67,7 @@ void duplora_open_url(const char* url);
 void duplora_cursor(int shape);
 void duplora_hint(int surfaceEl, const char* text);
 int duplora_claimed();
+int duplora_art(const char* name, int width, int height, void* pixels);
 int duplora_twelve_hour();
 }
 
@@ -77,9 +78,17 @@ namespace duplora {
 struct TBitmap::Impl {
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;
+    // Where the page has two device pixels per pixel: the picture at twice
+    // the size, its double-size art or its pixels doubled; empty until needed.
+    std::vector<std::uint32_t> doubled;
     TControl::Impl* owner = nullptr; // the picture control it belongs to
     void Changed(int left, int top, int right, int bottom);
+    // The double-size pixels, made from the picture's own when there are none.
+    const std::vector<std::uint32_t>& Doubled();
 };
+
+// Device pixels per pixel of the page's canvases: 2 where the screen has 1.5 or more.
+int PageScale();
 
 inline std::uint32_t PixelOf(TColor color) {
     return (color & 0xffffffu) | 0xff000000u;
