@@ -59,8 +59,9 @@ async function loadOnce(name) {
   await page.waitForLoadState('networkidle');
   const bytes = server.sent.bytes;
   const files = server.sent.files.length;
+  const each = server.sent.files.map((f) => `${f.path.replace(/^\//, '') || 'index.html'} ${(f.bytes / 1024).toFixed(1)} KB`);
   await page.close();
-  return { ready, bytes, files };
+  return { ready, bytes, files, each };
 }
 
 // A warm-up load of each, not counted: the browser's own start-up.
@@ -93,5 +94,7 @@ console.log('| page | time to content, median (ms) | fastest (ms) | slowest (ms)
 console.log('|---|---|---|---|---|---|');
 console.log(row('duplora', 'Duplora'));
 console.log(row('minimal', 'minimal Emscripten page'));
+console.log();
+console.log(`What Duplora's page sends, gzipped: ${results.duplora[results.duplora.length - 1].each.join(', ')}.`);
 console.log();
 console.log(`Duplora's time to content is ${ratio.toFixed(2)} times the minimal page's (target: at most ${kTimeTarget}: ${ratio <= kTimeTarget ? 'met' : 'NOT met'}); it sends ${(bytes / 1024).toFixed(1)} KB gzipped (target: at most ${kBytesTarget / 1024} KB: ${bytes <= kBytesTarget ? 'met' : 'NOT met'}).`);
