@@ -58,7 +58,8 @@ testing::AssertionResult MatchesReference(const Image& shown, const std::string&
 void Put(Image& board, const Image& cell, int col, int row) {
     for (int y = 0; y < kCell; ++y) {
         for (int x = 0; x < kCell; ++x) {
-            board.pixels[static_cast<std::size_t>(row * kCell + y) * board.width + col * kCell + x] =
+            board
+                .pixels[static_cast<std::size_t>(row * kCell + y) * board.width + col * kCell + x] =
                 cell.At(x, y);
         }
     }
