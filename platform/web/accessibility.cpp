@@ -36,12 +36,7 @@ int Overlay(TControl::Impl& c, int kind, const std::string& name, int x, int y, 
                            href.c_str());
 }
 
-void ReadGrid(void* control) {
-    auto found = Grids().find(static_cast<TControl::Impl*>(control));
-    if (found == Grids().end()) {
-        return;
-    }
-    GridOverlay& g = found->second;
+void ReadGrid(GridOverlay& g) {
     g.queued = false;
     for (int row = 0; row < g.grid.rows; ++row) {
         for (int column = 0; column < g.grid.columns; ++column) {
@@ -81,15 +76,37 @@ void SetAccessibleGrid(TControl& picture, AccessibleGrid grid) {
                         g.grid.rows * g.grid.cellHeight, nullptr);
     duplora_grid_cells(g.element, &c, g.grid.columns, g.grid.rows, g.grid.cellWidth,
                        g.grid.cellHeight);
-    ReadGrid(&c);
+    ReadGrid(g);
+}
+
+namespace {
+
+// Reads the grid once the current event has been handled.
+void ReadSoon(TControl::Impl* c) {
+    auto found = Grids().find(c);
+    if (found != Grids().end() && !found->second.queued) {
+        found->second.queued = true;
+        RunSoon([c] {
+            auto again = Grids().find(c);
+            if (again != Grids().end() && again->second.queued) {
+                ReadGrid(again->second);
+            }
+        });
+    }
+}
+
+} // namespace
+
+void GridsPainted(ParentImpl& p) {
+    for (auto& [control, g] : Grids()) {
+        if (control->host == &p) {
+            ReadSoon(control); // once the event that painted it is over
+        }
+    }
 }
 
 void AccessibleGridChanged(TControl& picture) {
-    auto found = Grids().find(&picture.impl());
-    if (found != Grids().end() && !found->second.queued) {
-        found->second.queued = true;
-        emscripten_async_call(ReadGrid, &picture.impl(), 0);
-    }
+    ReadSoon(&picture.impl());
 }
 
 void SetAccessibleGridFocus(TControl& picture, int column, int row) {

@@ -31,8 +31,7 @@ void Place(TForm::Impl& f) {
     duplora_form_place(f.element, f.options.left, f.options.top);
 }
 
-void FirstActivation(void* form) {
-    auto* f = static_cast<TForm::Impl*>(form);
+void FirstActivation(TForm::Impl* f) {
     if (f->activated) {
         return;
     }
@@ -148,7 +147,10 @@ void TForm::Show() {
     duplora_form_show(f.element, 1, f.inModal ? 1 : 0, f.style == TFormStyle::fsStayOnTop);
     PaintNow(f.parent);
     if (!f.activated) {
-        emscripten_async_call(FirstActivation, &f, 0);
+        // The form has the keyboard once it is shown: its first activation
+        // follows as soon as the current event is over.
+        TForm::Impl* form = &f;
+        RunSoon([form] { FirstActivation(form); });
     }
 }
 

@@ -230,7 +230,10 @@ var DuploraPage = {
     document.body.dataset.ended = '1';
     if (typeof DPrelease === 'function') DPrelease();
   },
-  duplora_page_ready: function () { document.body.dataset.ready = '1'; },
+  duplora_page_ready: function () {
+    document.body.dataset.ready = '1';
+    if (window.performance && performance.mark) performance.mark('duplora-ready');
+  },
 
   // ---- surfaces: a form's client area or a panel, with a canvas ------------
   duplora_surface_create: function (parentEl, control, x, y, w, h, color, scale) {

@@ -92,6 +92,9 @@ var DuploraPageServices = {
   },
 
   // ---- timers, storage, sound, links ------------------------------------------
+  duplora_soon: function () {
+    Promise.resolve().then(function () { _duplora_flush(); });
+  },
   duplora_interval: function (timer, ms) {
     return setInterval(function () { _duplora_timer(timer); }, ms);
   },

@@ -18,8 +18,10 @@ std::vector<ParentImpl*>& Queued() {
 }
 
 bool gFlushAsked = false;
+std::vector<NotifyHandler> gSoon;
+bool gSoonAsked = false;
 
-void FlushQueued(void*) {
+void FlushQueued() {
     gFlushAsked = false;
     std::vector<ParentImpl*> queued;
     queued.swap(Queued());
@@ -79,6 +81,14 @@ void DrawShape(ParentImpl& p, const TControl::Impl& c, const Area& area) {
 
 } // namespace
 
+void RunSoon(NotifyHandler task) {
+    gSoon.push_back(std::move(task));
+    if (!gSoonAsked) {
+        gSoonAsked = true;
+        duplora_soon();
+    }
+}
+
 ParentImpl* SurfaceOf(TControl::Impl& c) {
     return c.host && c.host->element ? c.host : nullptr;
 }
@@ -127,7 +137,7 @@ void InvalidateArea(ParentImpl& p, int left, int top, int right, int bottom) {
     }
     if (!gFlushAsked) {
         gFlushAsked = true;
-        emscripten_async_call(FlushQueued, nullptr, 0);
+        RunSoon(FlushQueued);
     }
 }
 
@@ -169,6 +179,17 @@ void PaintNow(ParentImpl& p) {
                              c->height, box.left, box.top, box.right - box.left,
                              box.bottom - box.top, c->autoSize ? 0 : 1);
     }
+    GridsPainted(p);
 }
 
 } // namespace duplora
+
+// The page's microtask after the event that asked for it.
+extern "C" EMSCRIPTEN_KEEPALIVE void duplora_flush() {
+    duplora::gSoonAsked = false;
+    std::vector<duplora::NotifyHandler> tasks;
+    tasks.swap(duplora::gSoon);
+    for (auto& task : tasks) {
+        duplora::SafeCall(task);
+    }
+}

@@ -67,6 +67,7 @@ void duplora_open_url(const char* url);
 void duplora_cursor(int shape);
 void duplora_hint(int surfaceEl, const char* text);
 int duplora_claimed();
+void duplora_soon();
 int duplora_art(const char* name, int width, int height, void* pixels);
 int duplora_twelve_hour();
 }
@@ -98,6 +99,11 @@ inline std::uint32_t PixelOf(TColor color) {
 ParentImpl* SurfaceOf(TControl::Impl& c);
 // Marks an area of the surface for a repaint after the current event.
 void InvalidateArea(ParentImpl& p, int left, int top, int right, int bottom);
+// Runs the task once the current event has been handled (a microtask of the
+// page: before any timer, and before the browser shows the page again).
+void RunSoon(NotifyHandler task);
+// The board's grid on the surface is read again: it has just been painted.
+void GridsPainted(ParentImpl& p);
 // Paints what waits now.
 void PaintNow(ParentImpl& p);
 // The surface's own colour: the form's or the panel's.
