@@ -36,7 +36,9 @@ export function reference(name) {
 export async function openGame(context, url, { seconds = 1, before } = {}) {
   const page = await context.newPage();
   page.on('pageerror', (e) => console.error(`page error: ${e.message}`));
-  await page.clock.install({ time: seconds * 1000 });
+  // Installed half a second early and paused on the second itself: the clock
+  // runs on from its install, and cannot be paused in its past.
+  await page.clock.install({ time: seconds * 1000 - 500 });
   await page.clock.pauseAt(seconds * 1000);
   await page.addInitScript(kSmallTimerIds);
   if (before) await before(page);

@@ -24,8 +24,13 @@ after(async () => {
 async function fresh() {
   // Each game in a context of its own clock: a new browser tab would share it.
   const b = await launch('game-page');
-  const page = await openGame(b.context, server.url);
-  return { b, page, back: await cell(page, 0, 0) };
+  try {
+    const page = await openGame(b.context, server.url);
+    return { b, page, back: await cell(page, 0, 0) };
+  } catch (e) {
+    await b.close();
+    throw e;
+  }
 }
 
 // The faces of a whole deal: each coin turned in turn, two by two; the second

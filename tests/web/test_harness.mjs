@@ -68,12 +68,15 @@ test('the server answers inside its folder only, on 127.0.0.1, and counts what i
 test('the browser keeps its profile, home and cache in its own folder, removed at the end', async () => {
   const b = await launch('profile');
   const folder = b.folder;
-  const page = await b.context.newPage();
-  await page.goto(server.url);
-  await waitReady(page);
-  assert.ok(existsSync(path.join(folder, 'profile')));
-  assert.ok(readdirSync(path.join(folder, 'profile')).length > 0);
-  await b.close();
+  try {
+    const page = await b.context.newPage();
+    await page.goto(server.url);
+    await waitReady(page);
+    assert.ok(existsSync(path.join(folder, 'profile')));
+    assert.ok(readdirSync(path.join(folder, 'profile')).length > 0);
+  } finally {
+    await b.close();
+  }
   assert.ok(!existsSync(folder));
 });
 
@@ -115,26 +118,29 @@ test('a PNG written is read back the same', () => {
 test('under a fixed clock a cell shows its frames at their times, not before', async () => {
   // The clock belongs to the browser's context: a browser of its own.
   const b = await launch('clock');
-  const page = await b.context.newPage();
-  await page.clock.install({ time: 1000 });
-  await page.goto(server.url);
-  await page.clock.runFor(20);
-  await waitReady(page);
-  await page.clock.pauseAt(5000);
-  const cell = { x: 25 + 35 * 2, y: 55 + 35 * 3, width: 35, height: 35 };
-  await clickForm(page, 'frmMain', cell.x + 17, cell.y + 17);
-  const seen = [];
-  for (const step of [0, 49, 1, 49, 1, 49, 1, 100]) {
-    await page.clock.runFor(step);
-    seen.push((await readCanvas(page, 'frmMain', cell)).at(17, 17));
+  try {
+    const page = await b.context.newPage();
+    await page.clock.install({ time: 1000 });
+    await page.goto(server.url);
+    await page.clock.runFor(20);
+    await waitReady(page);
+    await page.clock.pauseAt(5000);
+    const cell = { x: 25 + 35 * 2, y: 55 + 35 * 3, width: 35, height: 35 };
+    await clickForm(page, 'frmMain', cell.x + 17, cell.y + 17);
+    const seen = [];
+    for (const step of [0, 49, 1, 49, 1, 49, 1, 100]) {
+      await page.clock.runFor(step);
+      seen.push((await readCanvas(page, 'frmMain', cell)).at(17, 17));
+    }
+    assert.deepEqual(seen.map((c) => c.toString(16)),
+      ['ff0000', 'ff0000', 'ff00', 'ff00', 'ff', 'ff', 'ff', 'ff']);
+    // Only that cell changed.
+    const pic = await readCanvas(page, 'frmMain');
+    assert.equal(pic.at(cell.x - 1, cell.y), kBlue);
+    assert.equal(pic.at(cell.x + 35, cell.y + 34), kBlue);
+  } finally {
+    await b.close();
   }
-  assert.deepEqual(seen.map((c) => c.toString(16)),
-    ['ff0000', 'ff0000', 'ff00', 'ff00', 'ff', 'ff', 'ff', 'ff']);
-  // Only that cell changed.
-  const pic = await readCanvas(page, 'frmMain');
-  assert.equal(pic.at(cell.x - 1, cell.y), kBlue);
-  assert.equal(pic.at(cell.x + 35, cell.y + 34), kBlue);
-  await b.close();
 });
 
 test('clicks outside the outline reach the page beneath, inside they do not', async () => {

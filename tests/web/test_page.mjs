@@ -20,14 +20,19 @@ after(async () => {
 
 async function fresh(name) {
   const b = await launch(name);
-  // Nothing leaves the machine: any address but the page's own is refused.
-  const elsewhere = [];
-  await b.context.route((url) => !url.href.startsWith(server.url), (route) => {
-    elsewhere.push(route.request().url());
-    return route.abort();
-  });
-  const page = await openGame(b.context, server.url);
-  return { b, page, back: await cell(page, 0, 0), elsewhere };
+  try {
+    // Nothing leaves the machine: any address but the page's own is refused.
+    const elsewhere = [];
+    await b.context.route((url) => !url.href.startsWith(server.url), (route) => {
+      elsewhere.push(route.request().url());
+      return route.abort();
+    });
+    const page = await openGame(b.context, server.url);
+    return { b, page, back: await cell(page, 0, 0), elsewhere };
+  } catch (e) {
+    await b.close();
+    throw e;
+  }
 }
 
 test('outside the outline the pointer and the eye reach the page beneath', async () => {
