@@ -10,8 +10,6 @@
 
 namespace duplora {
 
-void WatchPress(TForm::Impl& form);
-
 namespace {
 
 TControl::Impl* gCaptured = nullptr;
@@ -64,9 +62,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void duplora_pointer(void* surface, int type, in
         return;
     }
     if (type == 0) {
-        if (TForm::Impl* form = FormOf(p)) {
-            WatchPress(*form);
-        }
         TControl::Impl* c = ControlAt(p, x, y);
         if (!c || !b) {
             return;
