@@ -49,6 +49,12 @@ void Local(const ParentImpl& p, const TControl::Impl& c, int& x, int& y) {
 
 } // namespace
 
+void PointerForget(TControl::Impl& c) {
+    if (gCaptured == &c) {
+        gCaptured = nullptr;
+    }
+}
+
 } // namespace duplora
 
 // type: 0 press, 1 move, 2 release, 3 the pointer left the canvas.
