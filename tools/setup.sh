@@ -112,11 +112,11 @@ build_preset() {
 }
 
 # The browser build: what the game needs to be built (the page's pictures are
-# made by the desktop's own tool, and its fonts are the desktop's), Debian's
-# emscripten, GoogleTest's sources, and node to run the tests (any node will
-# do: one from elsewhere is kept).
+# made by the desktop's own tool, and its fonts are the desktop's, made WOFF2
+# by woff2_compress), Debian's emscripten, GoogleTest's sources, and node to run
+# the tests (any node will do: one from elsewhere is kept).
 stage_install_web() {
-    packages="$packages googletest emscripten python3"
+    packages="$packages woff2 googletest emscripten python3"
     if ! command -v node >/dev/null 2>&1; then
         packages="$packages nodejs"
     fi

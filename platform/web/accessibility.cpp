@@ -97,6 +97,14 @@ void ReadSoon(TControl::Impl* c) {
 
 } // namespace
 
+void AccessibleForget(TControl::Impl& c) {
+    const auto found = Grids().find(&c);
+    if (found != Grids().end()) {
+        duplora_overlay_remove(found->second.element);
+        Grids().erase(found);
+    }
+}
+
 void GridsPainted(ParentImpl& p) {
     for (auto& [control, g] : Grids()) {
         if (control->host == &p) {

@@ -58,6 +58,8 @@ void CreateControl(TControl::Impl& c) {
 }
 
 void DestroyControl(TControl::Impl& c) {
+    PointerForget(c);
+    AccessibleForget(c);
     if (c.element) {
         duplora_element_destroy(c.element);
         c.element = 0;

@@ -37,13 +37,6 @@ void SetMousePressWatch(TForm& form, NotifyHandler watch) {
     Inputs()[&form.impl()].presses = std::move(watch);
 }
 
-void WatchPress(TForm::Impl& form) {
-    const auto found = Inputs().find(&form);
-    if (found != Inputs().end() && found->second.presses) {
-        SafeCall(found->second.presses);
-    }
-}
-
 void FocusControl(TControl& control) {
     native::SetFocus(control.impl());
 }
@@ -53,6 +46,23 @@ bool HasKeyboard(const TControl& control) {
 }
 
 } // namespace duplora
+
+// A pointer press somewhere in the form, before the control beneath sees it.
+extern "C" EMSCRIPTEN_KEEPALIVE void duplora_form_pressed(void* form) {
+    using namespace duplora;
+    const auto found = Inputs().find(static_cast<TForm::Impl*>(form));
+    if (found != Inputs().end() && found->second.presses) {
+        SafeCall(found->second.presses);
+    }
+}
+
+// A right click on one of the form's elements: the form's menu at the pointer.
+extern "C" EMSCRIPTEN_KEEPALIVE void duplora_form_menu(void* form, int x, int y) {
+    using namespace duplora;
+    if (TPopupMenu* menu = static_cast<TForm::Impl*>(form)->menu) {
+        SafeCall([menu, x, y] { menu->Popup(x, y); });
+    }
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE int duplora_key(void* form, int code, int ctrl, int shift, int alt,
                                                 int onControl) {

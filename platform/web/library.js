@@ -121,7 +121,14 @@ var DuploraPage = {
         }
       }
     });
-    el.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    // Every press in the form is seen before the control beneath gets it; a
+    // right click on one of its elements opens the form's menu (a canvas's
+    // own right release does, through the program).
+    el.addEventListener('pointerdown', function () { _duplora_form_pressed(form); }, true);
+    el.addEventListener('contextmenu', function (e) {
+      e.preventDefault();
+      if (e.target.tagName !== 'CANVAS') _duplora_form_menu(form, e.clientX, e.clientY);
+    });
     (document.getElementById('game') || document.body).appendChild(el);
     if (!DP.pageFocus) {
       // The keyboard stays within a modal display (or a message box over it).

@@ -10,8 +10,6 @@
 
 namespace duplora {
 
-void WatchPress(TForm::Impl& form);
-
 namespace {
 
 TControl::Impl* gCaptured = nullptr;
@@ -51,6 +49,12 @@ void Local(const ParentImpl& p, const TControl::Impl& c, int& x, int& y) {
 
 } // namespace
 
+void PointerForget(TControl::Impl& c) {
+    if (gCaptured == &c) {
+        gCaptured = nullptr;
+    }
+}
+
 } // namespace duplora
 
 // type: 0 press, 1 move, 2 release, 3 the pointer left the canvas.
@@ -64,9 +68,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void duplora_pointer(void* surface, int type, in
         return;
     }
     if (type == 0) {
-        if (TForm::Impl* form = FormOf(p)) {
-            WatchPress(*form);
-        }
         TControl::Impl* c = ControlAt(p, x, y);
         if (!c || !b) {
             return;

@@ -104,6 +104,9 @@ void InvalidateArea(ParentImpl& p, int left, int top, int right, int bottom);
 void RunSoon(NotifyHandler task);
 // The board's grid on the surface is read again: it has just been painted.
 void GridsPainted(ParentImpl& p);
+// A control that goes: the pointer's capture and the grid over it go too.
+void PointerForget(TControl::Impl& c);
+void AccessibleForget(TControl::Impl& c);
 // Paints what waits now.
 void PaintNow(ParentImpl& p);
 // The surface's own colour: the form's or the panel's.
