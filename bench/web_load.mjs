@@ -40,11 +40,19 @@ const pages = {
   duplora: await serve(options.site, { gzip: true }),
   minimal: await serve(options.minimal, { gzip: true }),
 };
-const browser = await launch('bench-web');
-const results = { duplora: [], minimal: [] };
+// The same browser twice: as it is here, and seeing none of the system's fonts,
+// as on a machine without Liberation Sans, where the page fetches its faces.
+const browsers = {
+  duplora: await launch('bench-web'),
+  bare: await launch('bench-web-bare', { noSystemFonts: true }),
+};
+browsers.minimal = browsers.duplora;
+pages.bare = pages.duplora;
+const results = { duplora: [], bare: [], minimal: [] };
 
 async function loadOnce(name) {
   const server = pages[name];
+  const browser = browsers[name];
   const page = await browser.context.newPage();
   const cdp = await browser.context.newCDPSession(page);
   // Every load from the network: no copy in the browser's caches.
@@ -56,22 +64,29 @@ async function loadOnce(name) {
   await page.goto(server.url, { waitUntil: 'commit' });
   await page.waitForFunction(() => window.__readyAt !== undefined, null, { timeout: 60000 });
   const ready = await page.evaluate(() => window.__readyAt);
+  // When the WebAssembly had arrived: what follows is its compiling and the start.
+  const wasm = await page.evaluate(() => {
+    const e = performance.getEntriesByType('resource').find((r) => r.name.endsWith('.wasm'));
+    return e ? e.responseEnd : NaN;
+  });
   await page.waitForLoadState('networkidle');
   const bytes = server.sent.bytes;
   const files = server.sent.files.length;
   const each = server.sent.files.map((f) => `${f.path.replace(/^\//, '') || 'index.html'} ${(f.bytes / 1024).toFixed(1)} KB`);
   await page.close();
-  return { ready, bytes, files, each };
+  return { ready, wasm, bytes, files, each };
 }
 
 // A warm-up load of each, not counted: the browser's own start-up.
-await loadOnce('minimal');
-await loadOnce('duplora');
+const kinds = ['minimal', 'duplora', 'bare'];
+for (const name of kinds) await loadOnce(name);
 for (let r = 0; r < rounds; r++) {
-  const order = r % 2 ? ['duplora', 'minimal'] : ['minimal', 'duplora'];
+  const order = r % 2 ? [...kinds].reverse() : kinds;
   for (const name of order) results[name].push(await loadOnce(name));
 }
-await browser.close();
+const version = browsers.duplora.context.browser()?.version?.() || '';
+await browsers.duplora.close();
+await browsers.bare.close();
 for (const s of Object.values(pages)) await s.close();
 
 const median = (xs) => {
@@ -81,20 +96,24 @@ const median = (xs) => {
 const row = (name, label) => {
   const t = results[name].map((x) => x.ready);
   const last = results[name][results[name].length - 1];
-  return `| ${label} | ${median(t).toFixed(1)} | ${Math.min(...t).toFixed(1)} | ${Math.max(...t).toFixed(1)} | ${(last.bytes / 1024).toFixed(1)} | ${last.files} |`;
+  const w = median(results[name].map((x) => x.wasm));
+  return `| ${label} | ${median(t).toFixed(1)} | ${Math.min(...t).toFixed(1)} | ${Math.max(...t).toFixed(1)} | ${w.toFixed(1)} | ${(last.bytes / 1024).toFixed(1)} | ${last.files} |`;
 };
-const ratio = median(results.duplora.map((x) => x.ready)) / median(results.minimal.map((x) => x.ready));
-const bytes = results.duplora[results.duplora.length - 1].bytes;
-const version = browser.context.browser()?.version?.() || '';
+const ratioOf = (name) => median(results[name].map((x) => x.ready)) / median(results.minimal.map((x) => x.ready));
+const bytesOf = (name) => results[name][results[name].length - 1].bytes;
+const verdict = (ok) => (ok ? 'met' : 'NOT met');
 console.log('## Browser page in headless Chromium');
 console.log();
 console.log(`Headless Chromium${version ? ' ' + version : ''} (\`bench/web_load.mjs\`), ${rounds} interleaved rounds after one warm-up load of each, every load with the browser's caches off, both pages served gzipped (level 9) from 127.0.0.1. Time to content: from the navigation's start to the page's ready mark (Duplora: its whole first board drawn; the minimal Emscripten page, \`bench/minimal_web.cpp\`: its canvas filled from a pixel buffer). Bytes: everything the server sent for one whole load.`);
 console.log();
-console.log('| page | time to content, median (ms) | fastest (ms) | slowest (ms) | sent, gzipped (KB) | files |');
-console.log('|---|---|---|---|---|---|');
-console.log(row('duplora', 'Duplora'));
+console.log('| page | time to content, median (ms) | fastest (ms) | slowest (ms) | WebAssembly received, median (ms) | sent, gzipped (KB) | files |');
+console.log('|---|---|---|---|---|---|---|');
+console.log(row('duplora', 'Duplora, Liberation Sans installed'));
+console.log(row('bare', 'Duplora, no system fonts (faces fetched)'));
 console.log(row('minimal', 'minimal Emscripten page'));
 console.log();
-console.log(`What Duplora's page sends, gzipped: ${results.duplora[results.duplora.length - 1].each.join(', ')}.`);
-console.log();
-console.log(`Duplora's time to content is ${ratio.toFixed(2)} times the minimal page's (target: at most ${kTimeTarget}: ${ratio <= kTimeTarget ? 'met' : 'NOT met'}); it sends ${(bytes / 1024).toFixed(1)} KB gzipped (target: at most ${kBytesTarget / 1024} KB: ${bytes <= kBytesTarget ? 'met' : 'NOT met'}).`);
+for (const [name, label] of [['duplora', 'with Liberation Sans installed'], ['bare', 'without system fonts']]) {
+  const each = results[name][results[name].length - 1].each.join(', ');
+  console.log(`Duplora ${label}: time to content ${ratioOf(name).toFixed(2)} times the minimal page's (target: at most ${kTimeTarget}: ${verdict(ratioOf(name) <= kTimeTarget)}); ${(bytesOf(name) / 1024).toFixed(1)} KB sent gzipped (target: at most ${kBytesTarget / 1024} KB: ${verdict(bytesOf(name) <= kBytesTarget)}): ${each}.`);
+  console.log();
+}

@@ -8,7 +8,7 @@
 //   DUPLORA_WEB_SCRATCH   where profiles go (default: the system's temporary folder)
 //   DUPLORA_WEB_SHOTS     where pictures are saved
 import { createRequire } from 'node:module';
-import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
@@ -58,7 +58,8 @@ export function shotPath(name) {
 
 // A headless browser with a profile folder of its own, and its home, cache and
 // configuration inside it: nothing of the tester's is read or written, and no
-// display or session bus is reached.
+// display or session bus is reached. options.noSystemFonts: the browser sees
+// none of the system's fonts (a player's machine without Liberation Sans).
 export async function launch(name, options = {}) {
   const folder = scratch(name);
   const home = path.join(folder, 'home');
@@ -73,6 +74,12 @@ export async function launch(name, options = {}) {
     LANG: 'C.UTF-8',
     TZ: options.timezone || 'UTC',
   };
+  if (options.noSystemFonts) {
+    const conf = path.join(folder, 'fonts.conf');
+    writeFileSync(conf, '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n' +
+      `<fontconfig><cachedir>${path.join(folder, 'fontconfig')}</cachedir></fontconfig>\n`);
+    env.FONTCONFIG_FILE = conf;
+  }
   const context = await playwright().chromium.launchPersistentContext(path.join(folder, 'profile'), {
     executablePath: chromiumPath(),
     headless: true,
