@@ -67,9 +67,10 @@ if [ "${1:-}" = test ]; then
  dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3 python3-gi
  desktop-file-utils appstream lintian dpkg-dev
  $(sh "$top/tools/windows.sh" packages)
- emscripten googletest chromium"
-    # node and npm for the WebAssembly tests and the browser's driver; one from
-    # elsewhere is kept.
+ emscripten googletest woff2 chromium"
+    # The browser build (what stage_install_web adds), Chromium for the page's
+    # tests, node and npm for the WebAssembly tests and the browser's driver
+    # (a node or npm from elsewhere is kept).
     command -v node >/dev/null 2>&1 || packages="$packages nodejs"
     command -v npm >/dev/null 2>&1 || packages="$packages npm"
 fi
