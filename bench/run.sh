@@ -3,7 +3,10 @@
 # reference programs (lmemory, a minimal Qt 6 window, xlogo) on one private
 # Xvfb, then the Windows program under Wine against a minimal Win32 window when
 # it has been built (build-win64/, or the folder DUPLORA_WINDOWS_BUILD_DIR names),
-# then the in-process micro-benchmarks. Writes bench/RESULTS.md.
+# then the browser page in headless Chromium against a minimal Emscripten page
+# when the page has been built (build-web/, or the folder DUPLORA_WEB_BUILD_DIR
+# names; `sh tools/setup.sh web`), then the in-process micro-benchmarks. Writes
+# bench/RESULTS.md.
 #   sh bench/run.sh           the full run (a few minutes)
 #   sh bench/run.sh --quick   fewer rounds, frames and idle seconds
 set -eu
@@ -102,6 +105,30 @@ else
     printf '## Windows program under Wine\n\nSkipped: %s.\n' "$skipped" >"$tmp/wine.md"
 fi
 
+# The browser page, when it has been built.
+web_build=${DUPLORA_WEB_BUILD_DIR:-$top/build-web}
+skipped=""
+if [ ! -f "$web_build/site/index.html" ]; then
+    skipped="no $web_build/site/index.html; build it with \`sh tools/setup.sh web\` (or name another web build folder in DUPLORA_WEB_BUILD_DIR)"
+elif [ ! -f "$web_build/node/node_modules/playwright-core/package.json" ]; then
+    skipped="playwright-core is not installed in $web_build/node; \`sh tools/setup.sh test\` installs it"
+elif [ ! -x /usr/lib/chromium/chromium ] && ! command -v chromium >/dev/null 2>&1; then
+    skipped="chromium is not installed; \`sh tools/setup.sh test\` installs it"
+elif ! NODE_PATH=${NODE_PATH:-/usr/share/nodejs} cmake --build "$web_build" --target minimal_web >"$tmp/minimal_web.log" 2>&1; then
+    skipped="the minimal Emscripten page did not build in $web_build (see \`cmake --build $web_build --target minimal_web\`)"
+fi
+if [ -z "$skipped" ]; then
+    echo "Browser page in headless Chromium ($rounds rounds)..."
+    if ! node "$top/bench/web_load.mjs" --site "$web_build/site" --minimal "$web_build/bench/minimal" \
+        --node-modules "$web_build/node/node_modules" --rounds "$rounds" >"$tmp/web.md"; then
+        echo "Browser page: the measurement failed (see above)"
+        printf '## Browser page in headless Chromium\n\nThe measurement failed: see the output of `%s`.\n' "$command" >"$tmp/web.md"
+    fi
+else
+    echo "Browser page in headless Chromium: skipped, $skipped"
+    printf '## Browser page in headless Chromium\n\nSkipped: %s.\n' "$skipped" >"$tmp/web.md"
+fi
+
 echo "Micro-benchmarks..."
 "$build/bench/bench_draw" --benchmark_min_time="$min_time" 2>/dev/null >"$tmp/micro.txt"
 
@@ -164,6 +191,8 @@ revision="$(git -C "$top" rev-parse --short HEAD 2>/dev/null || echo '?')$(git -
     cat "$tmp/desktop.md"
     echo
     cat "$tmp/wine.md"
+    echo
+    cat "$tmp/web.md"
     echo
     echo "## Where the start goes"
     echo

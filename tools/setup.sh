@@ -4,12 +4,16 @@
 #   sh tools/setup.sh test    build (preset "dev": debug, warnings are errors) and run
 #                             the unit, offscreen and end-to-end tests, the installed
 #                             tree and the Debian package, the Windows programs and
-#                             their tests under Wine, then the same tests on the
-#                             "asan" build, one game under valgrind and a short run
-#                             of each fuzz target (docs/reliability.md)
-#   sh tools/setup.sh web     build the core, the rules and the settings as WebAssembly
-#                             (preset "web", Debian's emscripten) and run their unit
-#                             tests under node; the page itself is not built yet
+#                             their tests under Wine, the WebAssembly unit tests
+#                             under node and the page in headless Chromium, then
+#                             the same tests on the "asan" build, one game under
+#                             valgrind and a short run of each fuzz target
+#                             (docs/reliability.md)
+#   sh tools/setup.sh web     build the game for the browser (preset "web", Debian's
+#                             emscripten) into build-web/site, run the unit tests
+#                             under node, then serve the page on 127.0.0.1 and print
+#                             its address (DUPLORA_WEB_PORT, default 8000)
+#   sh tools/setup.sh web-build   the same without serving the page
 # DUPLORA_BUILD_DIR chooses the build folder (default: build-dev or build-release).
 #
 # Each mode is a list of stages; stage NAME is the function stage_NAME. To add one,
@@ -22,8 +26,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 play_stages="install build_release play"
-test_stages="install build_dev unit offscreen e2e package windows asan valgrind fuzz"
+test_stages="install build_dev unit offscreen e2e package windows wasm browser asan valgrind fuzz"
 web_stages="install_web build_web web"
+web_build_stages="install_web build_web"
 
 passed=0
 failed=0
@@ -61,7 +66,13 @@ if [ "${1:-}" = test ]; then
  sway mutter kwin-wayland xwayland grim wtype x11-xserver-utils x11-utils
  dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3 python3-gi
  desktop-file-utils appstream lintian dpkg-dev
- $(sh "$top/tools/windows.sh" packages)"
+ $(sh "$top/tools/windows.sh" packages)
+ emscripten googletest woff2 chromium"
+    # The browser build (what stage_install_web adds), Chromium for the page's
+    # tests, node and npm for the WebAssembly tests and the browser's driver
+    # (a node or npm from elsewhere is kept).
+    command -v node >/dev/null 2>&1 || packages="$packages nodejs"
+    command -v npm >/dev/null 2>&1 || packages="$packages npm"
 fi
 
 stage_install() {
@@ -101,10 +112,12 @@ build_preset() {
     fi
 }
 
-# The browser build: Debian's emscripten, GoogleTest's sources, and node to run
+# The browser build: what the game needs to be built (the page's pictures are
+# made by the desktop's own tool, and its fonts are the desktop's, made WOFF2
+# by woff2_compress), Debian's emscripten, GoogleTest's sources, and node to run
 # the tests (any node will do: one from elsewhere is kept).
 stage_install_web() {
-    packages="cmake ninja-build googletest emscripten"
+    packages="$packages woff2 googletest emscripten python3"
     if ! command -v node >/dev/null 2>&1; then
         packages="$packages nodejs"
     fi
@@ -123,6 +136,42 @@ stage_build_web() {
 # The unit tests of the core, the rules and the settings, as WebAssembly.
 stage_web() {
     run_tests web
+}
+
+# In the test mode: the browser build in its own folder, and the unit tests of
+# the core, the rules and the settings as WebAssembly under node.
+stage_wasm() {
+    build=${DUPLORA_WEB_BUILD_DIR:-$top/build-web}
+    NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+    export NODE_PATH
+    build_preset web || return 1
+    run_tests web
+}
+
+# The page in headless Chromium (tests/web/): playwright-core installed from
+# the committed lock file into the web build's node/ folder (again only when
+# the lock file changed; npm's cache serves it offline), then the tests of
+# label "browser".
+stage_browser() {
+    build=${DUPLORA_WEB_BUILD_DIR:-$top/build-web}
+    node_dir=$build/node
+    if ! cmp -s "$top/tests/web/package-lock.json" "$node_dir/package-lock.json" ||
+        [ ! -f "$node_dir/node_modules/playwright-core/package.json" ]; then
+        rm -rf "$node_dir"
+        mkdir -p "$node_dir"
+        cp "$top/tests/web/package.json" "$top/tests/web/package-lock.json" "$node_dir/"
+        (cd "$node_dir" && npm ci --prefer-offline --no-audit --no-fund --ignore-scripts) || return 1
+    fi
+    run_tests browser
+}
+
+# Serves build-web/site on 127.0.0.1 until interrupted.
+serve_web() {
+    site=${DUPLORA_BUILD_DIR:-$top/build-web}/site
+    port=${DUPLORA_WEB_PORT:-8000}
+    echo
+    echo "Duplora in the browser: http://127.0.0.1:$port/ (Ctrl+C ends the server)"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
 }
 
 stage_build_dev() {
@@ -311,8 +360,9 @@ play)
         run_stage "$s" || exit 1
     done
     ;;
-test | web)
+test | web | web-build)
     if [ "$mode" = web ]; then test_stages=$web_stages; fi
+    if [ "$mode" = web-build ]; then test_stages=$web_build_stages; fi
     for s in $test_stages; do
         if ! run_stage "$s"; then
             case "$s" in
@@ -325,10 +375,11 @@ test | web)
         echo "Failed stages:$problems"
     fi
     echo "duplora: $passed passed, $failed failed"
-    [ -z "$problems" ] && [ "$failed" -eq 0 ]
+    [ -z "$problems" ] && [ "$failed" -eq 0 ] || exit 1
+    if [ "$mode" = web ]; then serve_web; fi
     ;;
 *)
-    echo "usage: sh tools/setup.sh play|test|web" >&2
+    echo "usage: sh tools/setup.sh play|test|web|web-build" >&2
     exit 2
     ;;
 esac

@@ -60,9 +60,9 @@ void TfrmMain::FormCreate() {
 void TfrmMain::FormActivate() {
     {
         SettingsStore store;
-        FormSettings target(*this);
-        LoadSettings(store, target);
-        target.PlaceWindow();
+        const auto target = std::make_shared<FormSettings>(*this);
+        LoadSettings(store, *target);
+        target->PlaceWindow();
     }
     CreateBoardCoins(core, imgTabuleiro.get(), imgFicha.get());
     CreateAnimationSprites(

@@ -23,7 +23,10 @@ std::unique_ptr<Presentation> MakeBoardPresentation(TfrmMain& form);
 // The live settings: the main window's position, its three option boxes and
 // the two radio buttons of the themes dialog. The position a load reads is
 // applied by PlaceWindow, once both values are known.
-class FormSettings final : public SettingsTarget {
+// Made shared: a message about the store holds it until it has been dismissed,
+// which a display that cannot wait reports after the call has returned.
+class FormSettings final : public SettingsTarget,
+                           public std::enable_shared_from_this<FormSettings> {
   public:
     explicit FormSettings(TfrmMain& form) : form_(form) {}
 
@@ -43,7 +46,11 @@ class FormSettings final : public SettingsTarget {
     bool ThemeColors() override { return frmTemas->rdColors->Checked(); }
     void SetThemeColors(bool on) override { frmTemas->rdColors->SetChecked(on); }
     void ShowMessage(const std::string& text, std::function<void()> then) override {
-        duplora::ShowMessage(text, std::move(then));
+        duplora::ShowMessage(text, [self = shared_from_this(), then = std::move(then)] {
+            if (then) {
+                then();
+            }
+        });
     }
     void Terminate() override { TApplication::Instance().Terminate(); }
 

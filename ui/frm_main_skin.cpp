@@ -77,8 +77,8 @@ void TfrmMain::imgBoardMouseUp(TMouseButton, int x, int y) {
         break;
     case rules::Zone::Exit: {
         SettingsStore store;
-        FormSettings target(*this);
-        SaveSettings(store, target);
+        const auto target = std::make_shared<FormSettings>(*this);
+        SaveSettings(store, *target);
         Close();
         break;
     }

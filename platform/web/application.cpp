@@ -1,0 +1,88 @@
+// The application in the page: the browser's own event loop is the program's.
+// Run shows the main window and hands control back to the browser, the
+// program's state living on; Terminate ends the game and leaves a control
+// that starts it again.
+#include "platform/web/web_impl.h"
+
+#include <emscripten.h>
+
+namespace duplora {
+
+namespace {
+
+bool gFirstActivationDone = false;
+TCursor gCursor = crDefault;
+
+std::vector<NotifyHandler>& DeferredWork() {
+    static std::vector<NotifyHandler> work;
+    return work;
+}
+
+void RunDeferred(void*) {
+    gFirstActivationDone = true;
+    std::vector<NotifyHandler> tasks = std::move(DeferredWork());
+    DeferredWork().clear();
+    for (auto& task : tasks) {
+        SafeCall(task);
+    }
+}
+
+void EndPage(void*) {
+    duplora_page_ended();
+}
+
+} // namespace
+
+void AfterFirstActivation(NotifyHandler task) {
+    if (gFirstActivationDone || !gApp) {
+        SafeCall(task);
+        return;
+    }
+    DeferredWork().push_back(std::move(task));
+}
+
+void RunAfterFirstActivation() {
+    // The first board is on the canvas now: the page says so, and the rest
+    // follows once the browser has shown it.
+    duplora_page_ready();
+    emscripten_async_call(RunDeferred, nullptr, 0);
+}
+
+void SetScreenCursor(TCursor cursor) {
+    gCursor = cursor;
+    duplora_cursor(cursor);
+}
+
+TCursor ScreenCursor() {
+    return gCursor;
+}
+
+bool GetCursorPos(int& x, int& y) {
+    x = duplora_pointer_x();
+    y = duplora_pointer_y();
+    return true;
+}
+
+namespace native {
+
+void MakeApplication(TApplication::Impl&, int&, char**) {}
+
+void FreeApplication(TApplication::Impl&) {}
+
+void RunLoop(TApplication::Impl& a) {
+    a.running = true;
+    // Back to the browser, leaving every object of the program alive: the
+    // events that follow are the loop.
+    emscripten_exit_with_live_runtime();
+}
+
+void QuitLoops(TApplication::Impl& a) {
+    if (a.running) {
+        a.running = false;
+        emscripten_async_call(EndPage, nullptr, 0);
+    }
+}
+
+} // namespace native
+
+} // namespace duplora

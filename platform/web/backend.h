@@ -1,0 +1,52 @@
+// The web half of the records behind controls.h and forms.h: the page's
+// elements that stand for forms, panels and windowed controls, the drawing
+// surface of each form and panel, and the browser's timers. platform/widgets_impl.h
+// builds on it; the web backend's CMake file puts this folder on the include path.
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/forms.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace duplora {
+
+// A form's client area or a panel: an element of the page holding a canvas,
+// drawn from the pixels kept here (one word per pixel, as the canvas holds
+// them: red in the lowest byte, alpha in the highest).
+struct NativeParent {
+    int element = 0; // the page's element; 0 until made
+    int width = 0, height = 0;
+    int scale = 1; // device pixels per pixel of the canvas (1 or 2)
+    std::vector<std::uint32_t> pixels; // width * scale x height * scale
+    // The area that waits for a repaint, empty when none.
+    int dirtyLeft = 0, dirtyTop = 0, dirtyRight = 0, dirtyBottom = 0;
+    bool paintQueued = false;
+};
+
+// Windowed controls (memo, panel, check box, radio button, button) are elements
+// of their own; the others are drawn on their parent's canvas.
+struct NativeControl {
+    int element = 0;
+    bool checked = false;
+};
+
+struct NativeForm {
+    int element = 0;
+    bool shown = false;
+    bool minimized = false;
+    bool inModal = false;
+    NotifyHandler closed; // what follows the modal display
+    WindowMask mask;
+};
+
+struct NativeTimer {
+    int id = 0; // the browser's interval; 0 when stopped
+};
+
+struct NativeApplication {
+    bool running = false;
+};
+
+} // namespace duplora
