@@ -1,5 +1,7 @@
 #include "tests/e2e/desktop.h"
 
+#include "tests/e2e/children.h"
+
 #include <QImage>
 
 #include <X11/Xatom.h>
@@ -22,12 +24,9 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace e2e {
 
@@ -66,18 +65,6 @@ const char kOpenboxConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   <applications></applications>
 </openbox_config>
 )";
-
-std::string MakeTempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/duplora-e2e-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) {
-        throw std::runtime_error("cannot make a temporary folder: " +
-                                 std::string(std::strerror(errno)));
-    }
-    return buf.data();
-}
 
 int ShiftOf(unsigned long mask) {
     int s = 0;
@@ -166,7 +153,7 @@ Desktop::Desktop() : Desktop(Options{}) {}
 
 Desktop::Desktop(const Options& options) : options_(options) {
     try {
-        home_ = MakeTempDir();
+        home_ = MakeTempFolder("duplora-e2e-");
         fs::create_directories(home_ + "/.config");
         fs::create_directories(home_ + "/runtime");
         fs::permissions(home_ + "/runtime", fs::perms::owner_all, fs::perm_options::replace);
@@ -194,37 +181,12 @@ std::string Desktop::logPath(const std::string& name) const {
 }
 
 std::string Desktop::ReadLog(const std::string& name) const {
-    std::ifstream in(logPath(name));
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return ReadText(logPath(name));
 }
 
 pid_t Desktop::Spawn(const std::vector<std::string>& argv, const std::string& logName,
                      const std::vector<std::string>& extraEnv, int keepFd) {
-    // Everything the child needs is prepared before the fork.
-    std::vector<std::string> env;
-    const std::set<std::string> replaced = {"DISPLAY",
-                                            "HOME",
-                                            "XDG_CONFIG_HOME",
-                                            "XDG_RUNTIME_DIR",
-                                            "XDG_DATA_HOME",
-                                            "XDG_CACHE_HOME",
-                                            "QT_QPA_PLATFORM",
-                                            "XAUTHORITY",
-                                            "WAYLAND_DISPLAY",
-                                            "SESSION_MANAGER",
-                                            "DBUS_SESSION_BUS_ADDRESS",
-                                            "PULSE_SERVER",
-                                            "PATH",
-                                            "BROWSER",
-                                            "DEFAULT_BROWSER"};
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        if (!replaced.count(entry.substr(0, entry.find('=')))) {
-            env.push_back(entry);
-        }
-    }
+    std::vector<std::string> env = InheritedEnvironment();
     if (!displayName_.empty()) {
         env.push_back("DISPLAY=" + displayName_);
     }
@@ -240,66 +202,12 @@ pid_t Desktop::Spawn(const std::vector<std::string>& argv, const std::string& lo
     // No session bus and no sound server: nothing may start daemons of its own.
     env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + home_ + "/runtime/no-bus");
     env.push_back("PULSE_SERVER=unix:" + home_ + "/runtime/no-pulse");
-    // An extra entry replaces the one of the same name above: a program reads
-    // the first entry of a name, so both may not stand. A name alone removes it.
-    for (const auto& e : extraEnv) {
-        const bool remove = e.find('=') == std::string::npos;
-        const std::string name = remove ? e + "=" : e.substr(0, e.find('=') + 1);
-        std::erase_if(env, [&](const std::string& entry) { return entry.starts_with(name); });
-        if (!remove) {
-            env.push_back(e);
-        }
-    }
-    std::vector<char*> cargv;
-    for (const auto& a : argv) {
-        cargv.push_back(const_cast<char*>(a.c_str()));
-    }
-    cargv.push_back(nullptr);
-    std::vector<char*> cenv;
-    for (const auto& e : env) {
-        cenv.push_back(const_cast<char*>(e.c_str()));
-    }
-    cenv.push_back(nullptr);
-    std::string log = logPath(logName);
-    pid_t parent = getpid();
-    pid_t group = group_;
-
-    pid_t pid = fork();
-    if (pid < 0) {
-        throw std::runtime_error("fork failed");
-    }
-    if (pid == 0) {
-        if (setpgid(0, group) != 0) {
-            setpgid(0, 0);
-        }
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) {
-            _exit(127);
-        }
-        int in = open("/dev/null", O_RDONLY);
-        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (in >= 0) {
-            dup2(in, 0);
-        }
-        if (out >= 0) {
-            dup2(out, 1);
-            dup2(out, 2);
-        }
-        for (int fd = 3; fd < 1024; ++fd) {
-            if (fd != keepFd) {
-                close(fd);
-            }
-        }
-        execvpe(cargv[0], cargv.data(), cenv.data());
-        _exit(127);
-    }
-    if (setpgid(pid, group) != 0 && group == 0) {
-        // The child may have done it already.
-    }
+    Override(env, extraEnv);
+    // Every program joins the X server's process group.
+    const pid_t pid = children_.Spawn(argv, env, logPath(logName), group_, keepFd);
     if (group_ == 0) {
         group_ = pid;
     }
-    children_.push_back(pid);
     return pid;
 }
 
@@ -312,21 +220,11 @@ pid_t Desktop::Start(const std::vector<std::string>& argv, const std::string& lo
 // desktop services and Wine's browser both do): this one opens nothing and notes
 // the address, one a line.
 void Desktop::MakeOpener() {
-    const std::string dir = home_ + "/opener";
-    fs::create_directories(dir);
-    const std::string opener = dir + "/xdg-open";
-    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >>'" << logPath("opened")
-                          << "'\n";
-    fs::permissions(opener, fs::perms::owner_all, fs::perm_options::replace);
+    e2e::MakeOpener(home_ + "/opener", logPath("opened"));
 }
 
 std::vector<std::string> Desktop::OpenedAddresses() const {
-    std::vector<std::string> out;
-    std::istringstream lines(ReadLog("opened"));
-    for (std::string line; std::getline(lines, line);) {
-        out.push_back(line);
-    }
-    return out;
+    return e2e::OpenedAddresses(logPath("opened"));
 }
 
 void Desktop::StartServer() {
@@ -428,45 +326,7 @@ void Desktop::Stop() {
         XCloseDisplay(dpy_);
         dpy_ = nullptr;
     }
-    if (!children_.empty()) {
-        auto reapAll = [this] {
-            for (pid_t pid : children_) {
-                if (!exited_.count(pid)) {
-                    int status = 0;
-                    pid_t r = waitpid(pid, &status, WNOHANG);
-                    if (r == pid || (r < 0 && errno == ECHILD)) {
-                        exited_[pid] = status;
-                    }
-                }
-            }
-            return std::all_of(children_.begin(), children_.end(),
-                               [this](pid_t p) { return exited_.count(p) > 0; });
-        };
-        auto signalAll = [this](int sig) {
-            if (group_ > 0) {
-                kill(-group_, sig);
-            }
-            for (pid_t pid : children_) {
-                if (!exited_.count(pid)) {
-                    kill(pid, sig);
-                }
-            }
-        };
-        signalAll(SIGTERM);
-        auto deadline = Clock::now() + std::chrono::seconds(3);
-        while (!reapAll() && Clock::now() < deadline) {
-            std::this_thread::sleep_for(Ms(20));
-        }
-        signalAll(SIGKILL);
-        for (pid_t pid : children_) {
-            if (!exited_.count(pid)) {
-                int status = 0;
-                waitpid(pid, &status, 0);
-                exited_[pid] = status;
-            }
-        }
-        children_.clear();
-    }
+    children_.StopAll();
     if (!home_.empty() && !std::getenv("DUPLORA_E2E_KEEP")) {
         std::error_code ec;
         fs::remove_all(home_, ec);
@@ -474,38 +334,25 @@ void Desktop::Stop() {
 }
 
 bool Desktop::Running(pid_t pid) {
-    if (exited_.count(pid)) {
-        return false;
-    }
-    int status = 0;
-    pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) {
-        exited_[pid] = status;
-        return false;
-    }
-    return r == 0;
+    return children_.Running(pid);
 }
 
 std::optional<int> Desktop::WaitExit(pid_t pid, Ms timeout) {
     if (!WaitUntil([&] { return !Running(pid); }, timeout)) {
         return std::nullopt;
     }
-    auto it = exited_.find(pid);
-    if (it == exited_.end()) {
-        return std::nullopt;
-    }
-    return it->second;
+    return children_.WaitStatus(pid);
 }
 
 std::string Desktop::ProcessState(pid_t pid) {
     if (Running(pid)) {
         return "still running";
     }
-    auto it = exited_.find(pid);
-    if (it == exited_.end()) {
+    const auto ended = children_.WaitStatus(pid);
+    if (!ended) {
         return "not a child of this desktop";
     }
-    const int status = it->second;
+    const int status = *ended;
     std::ostringstream s;
     if (WIFEXITED(status)) {
         s << "exited with status " << WEXITSTATUS(status);

@@ -5,6 +5,8 @@
 // XDamage for repaints.
 #pragma once
 
+#include "tests/e2e/children.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -217,8 +219,7 @@ class Desktop {
     Display* dpy_ = nullptr;
     Window root_ = 0;
     pid_t group_ = 0;
-    std::vector<pid_t> children_;
-    std::map<pid_t, int> exited_;
+    Children children_;
     int damageEvent_ = 0;
     std::map<Window, std::pair<unsigned long, std::vector<Rect>>> damage_;
     std::map<Window, std::vector<ButtonReport>> presses_;

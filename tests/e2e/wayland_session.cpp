@@ -1,5 +1,7 @@
 #include "tests/e2e/wayland_session.h"
 
+#include "tests/e2e/children.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QJsonArray>
@@ -17,12 +19,9 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace e2e {
 
@@ -32,25 +31,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr uid_t kSessionUser = 65534; // nobody: sway refuses to run as root
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string MakeFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/duplora-sway-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) {
-        throw std::runtime_error("cannot make a temporary folder: " +
-                                 std::string(std::strerror(errno)));
-    }
-    return buf.data();
-}
 
 // A value of the "NAME=value" lines of an environment listing.
 std::string EnvValue(const std::string& listing, const std::string& name) {
@@ -134,7 +114,7 @@ const char* Name(Compositor c) {
 }
 
 WaylandSession::WaylandSession(const Options& options) {
-    home_ = MakeFolder();
+    home_ = MakeTempFolder("duplora-sway-");
     try {
         fs::permissions(home_, fs::perms::owner_all | fs::perms::group_read |
                                    fs::perms::group_exec | fs::perms::others_read |
@@ -146,10 +126,7 @@ WaylandSession::WaylandSession(const Options& options) {
         compositorRuntime_ = home_ + "/compositor";
         fs::permissions(ownRuntime_, fs::perms::owner_all, fs::perm_options::replace);
         fs::permissions(compositorRuntime_, fs::perms::owner_all, fs::perm_options::replace);
-        const std::string opener = home_ + "/opener/xdg-open";
-        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >>'" << home_
-                              << "/logs/opened'\n";
-        fs::permissions(opener, fs::perms::owner_all, fs::perm_options::replace);
+        MakeOpener(home_ + "/opener", home_ + "/logs/opened");
         switch (options.compositor) {
         case Compositor::Sway:
             StartSway(options);
@@ -319,7 +296,7 @@ std::optional<XwaylandWindow> WaylandSession::XWindow(const std::string& name) {
         fs::remove(out, ec);
         const pid_t pid = Spawn(argv, "x-output", XEnv());
         const auto status = WaitExit(pid, Ms(20000));
-        std::erase(children_, pid);
+        children_.Forget(pid);
         if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
             return std::nullopt;
         }
@@ -361,22 +338,7 @@ WaylandSession::~WaylandSession() {
 }
 
 void WaylandSession::Stop() {
-    for (pid_t pid : children_) {
-        kill(-pid, SIGTERM);
-    }
-    const auto deadline = Clock::now() + std::chrono::seconds(3);
-    for (pid_t pid : children_) {
-        while (Running(pid) && Clock::now() < deadline) {
-            std::this_thread::sleep_for(Ms(20));
-        }
-        if (Running(pid)) {
-            kill(-pid, SIGKILL);
-            int status = 0;
-            waitpid(pid, &status, 0);
-            exited_[pid] = status;
-        }
-    }
-    children_.clear();
+    children_.StopAll();
     if (!home_.empty() && !std::getenv("DUPLORA_E2E_KEEP")) {
         std::error_code ec;
         fs::remove_all(home_, ec);
@@ -385,43 +347,8 @@ void WaylandSession::Stop() {
 }
 
 pid_t WaylandSession::Spawn(const std::vector<std::string>& argv, const std::string& logName,
-                         const std::vector<std::string>& env) {
-    std::vector<char*> cargv;
-    for (const auto& a : argv) {
-        cargv.push_back(const_cast<char*>(a.c_str()));
-    }
-    cargv.push_back(nullptr);
-    std::vector<char*> cenv;
-    for (const auto& e : env) {
-        cenv.push_back(const_cast<char*>(e.c_str()));
-    }
-    cenv.push_back(nullptr);
-    const std::string log = home_ + "/logs/" + logName;
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid < 0) {
-        throw std::runtime_error("fork failed");
-    }
-    if (pid == 0) {
-        setpgid(0, 0);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) {
-            _exit(127);
-        }
-        int in = open("/dev/null", O_RDONLY);
-        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(out, 2);
-        for (int fd = 3; fd < 1024; ++fd) {
-            close(fd);
-        }
-        execvpe(cargv[0], cargv.data(), cenv.data());
-        _exit(127);
-    }
-    setpgid(pid, pid);
-    children_.push_back(pid);
-    return pid;
+                            const std::vector<std::string>& env) {
+    return children_.Spawn(argv, env, home_ + "/logs/" + logName);
 }
 
 std::vector<std::string> WaylandSession::ToolEnv() const {
@@ -431,18 +358,7 @@ std::vector<std::string> WaylandSession::ToolEnv() const {
 
 pid_t WaylandSession::Start(const std::vector<std::string>& argv, const std::string& logName,
                          const std::vector<std::string>& extraEnv) {
-    const std::set<std::string> replaced = {
-        "DISPLAY",         "HOME",           "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR",
-        "XDG_DATA_HOME",   "XDG_CACHE_HOME", "QT_QPA_PLATFORM", "XAUTHORITY",
-        "WAYLAND_DISPLAY", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS", "PULSE_SERVER",
-        "PATH",            "BROWSER",        "DEFAULT_BROWSER", "XDG_SESSION_TYPE"};
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (!replaced.count(entry.substr(0, entry.find('=')))) {
-            env.push_back(entry);
-        }
-    }
+    std::vector<std::string> env = InheritedEnvironment();
     const char* path = std::getenv("PATH");
     env.insert(env.end(),
                {"HOME=" + home_, "XDG_CONFIG_HOME=" + configHome(),
@@ -455,14 +371,7 @@ pid_t WaylandSession::Start(const std::vector<std::string>& argv, const std::str
     if (!xAuthority_.empty()) {
         env.push_back("XAUTHORITY=" + xAuthority_);
     }
-    for (const auto& e : extraEnv) {
-        const bool remove = e.find('=') == std::string::npos;
-        const std::string name = remove ? e + "=" : e.substr(0, e.find('=') + 1);
-        std::erase_if(env, [&](const std::string& entry) { return entry.starts_with(name); });
-        if (!remove) {
-            env.push_back(e);
-        }
-    }
+    Override(env, extraEnv);
     // In the session's mount namespace, where the X display's socket is sway's.
     std::vector<std::string> inSession = {"nsenter", "-t", std::to_string(compositor_), "-m", "--"};
     inSession.insert(inSession.end(), argv.begin(), argv.end());
@@ -470,24 +379,14 @@ pid_t WaylandSession::Start(const std::vector<std::string>& argv, const std::str
 }
 
 bool WaylandSession::Running(pid_t pid) {
-    if (exited_.count(pid)) {
-        return false;
-    }
-    int status = 0;
-    const pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) {
-        exited_[pid] = status;
-        return false;
-    }
-    return r == 0;
+    return children_.Running(pid);
 }
 
 std::optional<int> WaylandSession::WaitExit(pid_t pid, Ms timeout) {
     if (!WaitUntil([&] { return !Running(pid); }, timeout)) {
         return std::nullopt;
     }
-    const auto it = exited_.find(pid);
-    return it == exited_.end() ? std::nullopt : std::optional<int>(it->second);
+    return children_.WaitStatus(pid);
 }
 
 std::string WaylandSession::ReadLog(const std::string& name) const {
@@ -500,9 +399,12 @@ std::optional<std::string> WaylandSession::Output(const std::vector<std::string>
     fs::remove(out, ec);
     const pid_t pid = Spawn(argv, "tool-output", ToolEnv());
     const auto status = WaitExit(pid, Ms(20000));
-    std::erase(children_, pid);
     if (!status) {
         kill(-pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    children_.Forget(pid);
+    if (!status) {
         return std::nullopt;
     }
     if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {

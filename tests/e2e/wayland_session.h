@@ -101,8 +101,7 @@ class WaylandSession {
     std::string compositorRuntime_, ownRuntime_;
     std::string waylandDisplay_, swaySocket_, xDisplay_, xAuthority_;
     pid_t compositor_ = 0;
-    std::vector<pid_t> children_;
-    std::map<pid_t, int> exited_;
+    Children children_;
 };
 
 } // namespace e2e
