@@ -1,6 +1,7 @@
 #include "tests/e2e/desktop.h"
 
 #include "tests/e2e/children.h"
+#include "tests/e2e/wayland_session.h"
 
 #include <QImage>
 
@@ -8,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
 #include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
@@ -153,6 +155,15 @@ Desktop::Desktop() : Desktop(Options{}) {}
 
 Desktop::Desktop(const Options& options) : options_(options) {
     try {
+        if (options_.compositor != Compositor::Xvfb) {
+            WaylandSession::Options session;
+            session.compositor = options_.compositor;
+            session_ = std::make_unique<WaylandSession>(session);
+            home_ = session_->home();
+            displayName_ = session_->xDisplay();
+            Connect();
+            return;
+        }
         home_ = MakeTempFolder("duplora-e2e-");
         fs::create_directories(home_ + "/.config");
         fs::create_directories(home_ + "/runtime");
@@ -213,6 +224,9 @@ pid_t Desktop::Spawn(const std::vector<std::string>& argv, const std::string& lo
 
 pid_t Desktop::Start(const std::vector<std::string>& argv, const std::string& logName,
                      const std::vector<std::string>& extraEnv) {
+    if (session_) {
+        return session_->Start(argv, logName, extraEnv);
+    }
     return Spawn(argv, logName, extraEnv, -1);
 }
 
@@ -269,8 +283,26 @@ void Desktop::StartServer() {
                                  "): " + ReadLog("xvfb"));
     }
     displayName_ = ":" + number;
+    Connect();
+}
+
+// The harness's own connection to the X server.
+void Desktop::Connect() {
     XSetErrorHandler(IgnoreXError);
-    dpy_ = XOpenDisplay(displayName_.c_str());
+    if (session_ && !session_->xAuthority().empty()) {
+        // Xlib reads the authority file's name from the environment only.
+        const char* old = std::getenv("XAUTHORITY");
+        const std::string saved = old ? old : "";
+        setenv("XAUTHORITY", session_->xAuthority().c_str(), 1);
+        dpy_ = XOpenDisplay(displayName_.c_str());
+        if (old) {
+            setenv("XAUTHORITY", saved.c_str(), 1);
+        } else {
+            unsetenv("XAUTHORITY");
+        }
+    } else {
+        dpy_ = XOpenDisplay(displayName_.c_str());
+    }
     if (!dpy_) {
         throw std::runtime_error("cannot open display " + displayName_);
     }
@@ -327,6 +359,10 @@ void Desktop::Stop() {
         dpy_ = nullptr;
     }
     children_.StopAll();
+    if (session_) {
+        session_.reset(); // it removes its own folder
+        home_.clear();
+    }
     if (!home_.empty() && !std::getenv("DUPLORA_E2E_KEEP")) {
         std::error_code ec;
         fs::remove_all(home_, ec);
@@ -334,21 +370,21 @@ void Desktop::Stop() {
 }
 
 bool Desktop::Running(pid_t pid) {
-    return children_.Running(pid);
+    return session_ ? session_->Running(pid) : children_.Running(pid);
 }
 
 std::optional<int> Desktop::WaitExit(pid_t pid, Ms timeout) {
     if (!WaitUntil([&] { return !Running(pid); }, timeout)) {
         return std::nullopt;
     }
-    return children_.WaitStatus(pid);
+    return session_ ? session_->WaitStatus(pid) : children_.WaitStatus(pid);
 }
 
 std::string Desktop::ProcessState(pid_t pid) {
     if (Running(pid)) {
         return "still running";
     }
-    const auto ended = children_.WaitStatus(pid);
+    const auto ended = session_ ? session_->WaitStatus(pid) : children_.WaitStatus(pid);
     if (!ended) {
         return "not a child of this desktop";
     }
@@ -750,7 +786,26 @@ std::pair<int, int> Desktop::PointerPosition() {
     return {rx, ry};
 }
 
+namespace {
+
+std::uint32_t RgbAt(XImage* xi, int x, int y) {
+    const int rs = ShiftOf(xi->red_mask), gs = ShiftOf(xi->green_mask),
+              bs = ShiftOf(xi->blue_mask);
+    const unsigned long p = XGetPixel(xi, x, y);
+    return static_cast<std::uint32_t>((((p & xi->red_mask) >> rs) << 16) |
+                                      (((p & xi->green_mask) >> gs) << 8) |
+                                      ((p & xi->blue_mask) >> bs));
+}
+
+} // namespace
+
 Image Desktop::Grab(const Rect& r) {
+    if (session_ && options_.compositor == Compositor::Sway) {
+        return session_->Grab(r); // the screen itself
+    }
+    if (session_) {
+        return GrabWindows(r);
+    }
     int sw = DisplayWidth(dpy_, DefaultScreen(dpy_));
     int sh = DisplayHeight(dpy_, DefaultScreen(dpy_));
     Image img;
@@ -767,17 +822,71 @@ Image Desktop::Grab(const Rect& r) {
     if (!xi) {
         return img;
     }
-    int rs = ShiftOf(xi->red_mask), gs = ShiftOf(xi->green_mask), bs = ShiftOf(xi->blue_mask);
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            unsigned long p = XGetPixel(xi, x - x0, y - y0);
-            std::uint32_t rgb = static_cast<std::uint32_t>((((p & xi->red_mask) >> rs) << 16) |
-                                                           (((p & xi->green_mask) >> gs) << 8) |
-                                                           ((p & xi->blue_mask) >> bs));
-            img.pixels[static_cast<std::size_t>(y - r.y) * r.w + (x - r.x)] = rgb;
+            img.pixels[static_cast<std::size_t>(y - r.y) * r.w + (x - r.x)] =
+                RgbAt(xi, x - x0, y - y0);
         }
     }
     XDestroyImage(xi);
+    return img;
+}
+
+// A rootless Xwayland draws no root window: the picture is put together from
+// the mapped top-level windows, bottom to top, each within its shape, over black.
+Image Desktop::GrabWindows(const Rect& r) {
+    Image img;
+    img.width = r.w;
+    img.height = r.h;
+    img.pixels.assign(static_cast<std::size_t>(r.w) * r.h, 0);
+    Window rootReturn, parentReturn, *kids = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(dpy_, root_, &rootReturn, &parentReturn, &kids, &count)) {
+        return img;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(dpy_, kids[i], &a) || a.map_state != IsViewable ||
+            a.c_class == InputOnly) {
+            continue;
+        }
+        const int x0 = std::max(r.x, a.x), y0 = std::max(r.y, a.y);
+        const int x1 = std::min(r.x + r.w, a.x + a.width), y1 = std::min(r.y + r.h, a.y + a.height);
+        if (x1 <= x0 || y1 <= y0) {
+            continue;
+        }
+        XImage* xi = XGetImage(dpy_, kids[i], x0 - a.x, y0 - a.y, static_cast<unsigned>(x1 - x0),
+                               static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
+        if (!xi) {
+            continue;
+        }
+        int shapes = 0, ordering = 0;
+        XRectangle* shape = XShapeGetRectangles(dpy_, kids[i], ShapeBounding, &shapes, &ordering);
+        auto inside = [&](int wx, int wy) {
+            for (int k = 0; k < shapes; ++k) {
+                if (wx >= shape[k].x && wy >= shape[k].y && wx < shape[k].x + shape[k].width &&
+                    wy < shape[k].y + shape[k].height) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                if (inside(x - a.x, y - a.y)) {
+                    img.pixels[static_cast<std::size_t>(y - r.y) * r.w + (x - r.x)] =
+                        RgbAt(xi, x - x0, y - y0);
+                }
+            }
+        }
+        if (shape) {
+            XFree(shape);
+        }
+        XDestroyImage(xi);
+    }
+    if (kids) {
+        XFree(kids);
+    }
     return img;
 }
 

@@ -83,6 +83,8 @@ std::string WaylandSession::Unavailable(Compositor c) {
     }
     std::vector<const char*> tools = {"unshare", "nsenter", "Xwayland", "xwininfo", "xprop"};
     switch (c) {
+    case Compositor::Xvfb:
+        break;
     case Compositor::Sway:
         tools.insert(tools.end(), {"sway", "swaymsg", "grim", "wtype", "setpriv", "xhost"});
         break;
@@ -103,6 +105,8 @@ std::string WaylandSession::Unavailable(Compositor c) {
 
 const char* Name(Compositor c) {
     switch (c) {
+    case Compositor::Xvfb:
+        return "x11";
     case Compositor::Sway:
         return "sway";
     case Compositor::Mutter:
@@ -128,6 +132,8 @@ WaylandSession::WaylandSession(const Options& options) {
         fs::permissions(compositorRuntime_, fs::perms::owner_all, fs::perm_options::replace);
         MakeOpener(home_ + "/opener", home_ + "/logs/opened");
         switch (options.compositor) {
+        case Compositor::Xvfb:
+            throw std::runtime_error("no compositor chosen");
         case Compositor::Sway:
             StartSway(options);
             break;

@@ -7,6 +7,7 @@
 // wtype types keys; on every kind the X tools read the Xwayland windows.
 #pragma once
 
+#include "tests/e2e/children.h"
 #include "tests/e2e/desktop.h"
 
 #include <functional>
@@ -28,8 +29,6 @@ struct WaylandWindow {
     bool focused = false;
 };
 
-enum class Compositor { Sway, Mutter, KWin };
-const char* Name(Compositor c);
 
 // An X window of the session's Xwayland, as the X tools tell of it.
 struct XwaylandWindow {
@@ -61,6 +60,7 @@ class WaylandSession {
     const std::string& home() const { return home_; }
     std::string configHome() const { return home_ + "/.config"; }
     const std::string& xDisplay() const { return xDisplay_; } // sway's Xwayland
+    const std::string& xAuthority() const { return xAuthority_; } // empty: none needed
     pid_t compositorPid() const { return compositor_; }
 
     // Starts a program with HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR, the
@@ -69,6 +69,8 @@ class WaylandSession {
     pid_t Start(const std::vector<std::string>& argv, const std::string& logName,
                 const std::vector<std::string>& extraEnv = {});
     bool Running(pid_t pid);
+    // The wait status of a program of the session that has ended.
+    std::optional<int> WaitStatus(pid_t pid) const { return children_.WaitStatus(pid); }
     std::optional<int> WaitExit(pid_t pid, Ms timeout);
     std::string ReadLog(const std::string& name) const;
 
