@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 using namespace std::chrono_literals;
@@ -140,6 +141,64 @@ TEST_F(Sway, NativelyTheOutlineShowsTheDesktopAndExitStoresNoPlaceTheWindowNever
     const auto stored = Stored(session);
     EXPECT_EQ(stored.count("App Left") ? stored.at("App Left") : -1, kLeft);
     EXPECT_EQ(stored.count("App Top") ? stored.at("App Top") : -1, kTop);
+}
+
+// Natively, driven by a virtual pointer and wtype: a click turns a coin, Space
+// the focus cell's, the strip hands the move to sway (which moves the window
+// with the pointer, not in 15-pixel steps), and EXIT, with the window moved,
+// still stores the place that was loaded: sway tells no client where it is.
+TEST_F(Sway, NativelyClicksKeysAndTheStripAreHandledAndExitKeepsTheLoadedPlace) {
+    WaylandSession session;
+    std::filesystem::create_directories(session.configHome() + "/Veltrano");
+    std::ofstream(session.configHome() + "/Veltrano/Duplora.conf")
+        << "[General]\nApp%20Left=300\nApp%20Top=200\n";
+    ASSERT_TRUE(StartGame(session, Native()));
+    const Rect at = window_.rect;
+    const Rect cell = CellRect(0, 0);
+    const Image back = session.Grab({at.x + cell.x, at.y + cell.y, cell.w, cell.h});
+    auto clickAt = [&](int x, int y) {
+        return session.Pointer({"move:" + std::to_string(at.x + x) + "," + std::to_string(at.y + y),
+                                "wait:50", "press", "wait:30", "release"});
+    };
+    ASSERT_TRUE(clickAt(cell.x + cell.w / 2, cell.y + cell.h / 2));
+    EXPECT_TRUE(session.WaitUntil(
+        [&] { return session.Grab({at.x + cell.x, at.y + cell.y, cell.w, cell.h}) != back; },
+        10s))
+        << "a click did not turn the coin";
+    const Rect next = CellRect(1, 0);
+    const Image nextBack = session.Grab({at.x + next.x, at.y + next.y, next.w, next.h});
+    ASSERT_TRUE(session.Type({"-s", "300", "-k", "Right", "-k", "space"}));
+    EXPECT_TRUE(session.WaitUntil(
+        [&] { return session.Grab({at.x + next.x, at.y + next.y, next.w, next.h}) != nextBack; },
+        10s))
+        << "Space did not turn the coin at the focus cell";
+    // The strip: sway moves the window as far as the pointer goes.
+    const int sx = at.x + kDragStrip.cx(), sy = at.y + kDragStrip.cy();
+    ASSERT_TRUE(session.Pointer({"move:" + std::to_string(sx) + "," + std::to_string(sy),
+                                 "wait:50", "press", "wait:100",
+                                 "move:" + std::to_string(sx + 50) + "," + std::to_string(sy + 30),
+                                 "wait:100",
+                                 "move:" + std::to_string(sx + 100) + "," + std::to_string(sy + 60),
+                                 "wait:100", "release"}));
+    std::optional<WaylandWindow> moved;
+    EXPECT_TRUE(session.WaitUntil(
+        [&] {
+            moved = session.WaitWindow("Duplora", 1s, pid_);
+            return moved && moved->rect.x == at.x + 100 && moved->rect.y == at.y + 60;
+        },
+        10s))
+        << "the strip did not move the window: " << session.DescribeWindows();
+    // EXIT, where the window is now.
+    const Rect now = moved ? moved->rect : at;
+    ASSERT_TRUE(session.Pointer({"move:" + std::to_string(now.x + kExitZone.cx()) + "," +
+                                     std::to_string(now.y + kExitZone.cy()),
+                                 "wait:50", "press", "wait:30", "release"}));
+    const auto status = session.WaitExit(pid_, 30s);
+    ASSERT_TRUE(status) << "EXIT did not end the game";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    const auto stored = Stored(session);
+    EXPECT_EQ(stored.count("App Left") ? stored.at("App Left") : -1, 300);
+    EXPECT_EQ(stored.count("App Top") ? stored.at("App Top") : -1, 200);
 }
 
 // sway gives the new window no focus: the first board is dealt all the same.

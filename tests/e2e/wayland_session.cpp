@@ -477,6 +477,12 @@ Image WaylandSession::Grab(const Rect& r) {
     return img;
 }
 
+bool WaylandSession::Pointer(const std::vector<std::string>& steps) {
+    std::vector<std::string> argv = {E2E_VIRTUAL_POINTER, "1024x768"};
+    argv.insert(argv.end(), steps.begin(), steps.end());
+    return Output(argv).has_value();
+}
+
 bool WaylandSession::Type(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"wtype"};
     argv.insert(argv.end(), args.begin(), args.end());

@@ -80,6 +80,9 @@ class WaylandSession {
     std::string DescribeWindows();
     // The screen's pixels, read with grim.
     Image Grab(const Rect& r);
+    // Pointer steps on sway ("move:X,Y", "press", "release", "wait:MS"), through
+    // a virtual pointer; true once sway has handled them.
+    bool Pointer(const std::vector<std::string>& steps);
     // wtype with these arguments (keys to the focused window).
     bool Type(const std::vector<std::string>& args);
     // The X window of that name on the session's Xwayland.
