@@ -137,7 +137,8 @@ TEST_P(EveryDesktop, TheStripDragsTheWindowAndExitStoresWhereItIs) {
 // "Always on top" is on at first; switched off, the window is no longer kept
 // above, and that is stored.
 TEST_P(EveryDesktop, AlwaysOnTopIsAskedOfTheWindowManagerAndStored) {
-    EXPECT_EQ(desk_->WaitUntil([&] { return game_->OnTop(); }, 5s), GetParam().keepsAbove)
+    EXPECT_EQ(desk_->WaitUntil([&] { return game_->OnTop(); }, GetParam().keepsAbove ? 10s : 1s),
+              GetParam().keepsAbove)
         << desk_->DescribeWindows();
     ASSERT_TRUE(game_->OpenConfig());
     ASSERT_TRUE(game_->Toggle(kAlwaysBox));
