@@ -158,6 +158,7 @@ Desktop::Desktop(const Options& options) : options_(options) {
         if (options_.compositor != Compositor::Xvfb) {
             WaylandSession::Options session;
             session.compositor = options_.compositor;
+            session.focusNewWindows = !options_.withholdFocus;
             session_ = std::make_unique<WaylandSession>(session);
             home_ = session_->home();
             displayName_ = session_->xDisplay();

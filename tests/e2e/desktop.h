@@ -105,7 +105,8 @@ class Desktop {
         // itself and hands out no focus. Each window is mapped and placed as
         // it asks, the keyboard's focus taken from everyone just before, so a
         // program's own request for it, older, is refused; the keyboard goes
-        // nowhere until GiveFocus.
+        // nowhere until GiveFocus. On a compositor's session: the compositor
+        // gives new windows no focus where it can be told so (sway, KWin).
         bool withholdFocus = false;
         std::string screen = "1024x768x24"; // Xvfb's screen: width x height x depth
     };

@@ -8,6 +8,7 @@
 #include "tests/e2e/keys_ready.h"
 #include "tests/e2e/wayland_session.h"
 
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -28,6 +29,8 @@ struct Kind {
     // The window moves as the program asks (sway leaves a floating X window
     // where it is; the program then stores the place it asked for).
     bool movesAsAsked;
+    bool canWithholdFocus; // new windows can be given no focus (mutter has no such setting)
+    bool minimises;        // a window can be minimised (sway has no such state)
 };
 void PrintTo(const Kind& k, std::ostream* os) {
     *os << Name(k.compositor);
@@ -59,13 +62,26 @@ class EveryDesktop : public testing::TestWithParam<Kind> {
                 GTEST_SKIP() << why;
             }
         }
-        Desktop::Options options;
+        if (!Withheld()) {
+            Open({});
+        }
+    }
+    // Tests named "...WithoutTheFocus..." open their desktop themselves.
+    static bool Withheld() {
+        return std::string(testing::UnitTest::GetInstance()->current_test_info()->name())
+                   .find("WithoutTheFocus") != std::string::npos;
+    }
+    void Open(Desktop::Options options) {
         options.compositor = GetParam().compositor;
         desk_ = std::make_unique<Desktop>(options);
         // What the screen shows before the game is there.
         empty_ = desk_->Grab({0, 0, 1024, 768});
         game_ = std::make_unique<Game>(*desk_);
-        ASSERT_TRUE(game_->Start());
+    }
+    void StartGame() {
+        if (desk_ && !game_->pid()) {
+            ASSERT_TRUE(game_->Start());
+        }
     }
     void TearDown() override {
         game_.reset();
@@ -77,6 +93,7 @@ class EveryDesktop : public testing::TestWithParam<Kind> {
 };
 
 TEST_P(EveryDesktop, TheWindowIsShapedAndAClickAndAKeyTurnCoins) {
+    ASSERT_NO_FATAL_FAILURE(StartGame());
     const Rect r = game_->MainRect();
     EXPECT_EQ(r.w, kWidth);
     EXPECT_EQ(r.h, kHeight);
@@ -107,6 +124,7 @@ TEST_P(EveryDesktop, TheWindowIsShapedAndAClickAndAKeyTurnCoins) {
 // The strip drags the window by whole steps of 15 pixels; EXIT on a first run
 // stores where the window is then, never 0, 0.
 TEST_P(EveryDesktop, TheStripDragsTheWindowAndExitStoresWhereItIs) {
+    ASSERT_NO_FATAL_FAILURE(StartGame());
     const Rect start = game_->MainRect();
     desk_->MoveTo(start.x + 100, start.y + 8);
     desk_->Press(1);
@@ -137,6 +155,7 @@ TEST_P(EveryDesktop, TheStripDragsTheWindowAndExitStoresWhereItIs) {
 // "Always on top" is on at first; switched off, the window is no longer kept
 // above, and that is stored.
 TEST_P(EveryDesktop, AlwaysOnTopIsAskedOfTheWindowManagerAndStored) {
+    ASSERT_NO_FATAL_FAILURE(StartGame());
     EXPECT_EQ(desk_->WaitUntil([&] { return game_->OnTop(); }, GetParam().keepsAbove ? 10s : 1s),
               GetParam().keepsAbove)
         << desk_->DescribeWindows();
@@ -151,6 +170,7 @@ TEST_P(EveryDesktop, AlwaysOnTopIsAskedOfTheWindowManagerAndStored) {
 
 // The icon's menu opens beside the icon, where a notification area is there.
 TEST_P(EveryDesktop, TheTrayIconsMenuOpensBesideTheIcon) {
+    ASSERT_NO_FATAL_FAILURE(StartGame());
     if (!GetParam().trayHost) {
         EXPECT_FALSE(desk_->WaitUntil([&] { return game_->TrayIcon().has_value(); }, 2s));
         GTEST_SKIP() << "no notification area in this session";
@@ -167,25 +187,67 @@ TEST_P(EveryDesktop, TheTrayIconsMenuOpensBesideTheIcon) {
     desk_->KeyTap(XK_Escape);
 }
 
-// A second start ends at once with status 0 and the first game stays, the one
-// main window, shown.
-TEST_P(EveryDesktop, ASecondStartEndsAndTheFirstGameStays) {
+// Put away with "&Minimize" (behind the icon where there is a notification
+// area, minimised elsewhere), the game comes back at a second start, which
+// ends at once with status 0; it stays the one main window. sway, which
+// minimises nothing, leaves the window where it is.
+TEST_P(EveryDesktop, ASecondStartBringsTheGameBack) {
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    const Window main = game_->MainId();
+    auto away = [&] {
+        const auto w = game_->Main();
+        return !w || !w->viewable || desk_->HasNetWmState(main, "_NET_WM_STATE_HIDDEN");
+    };
+    game_->Click(kPlainX, kPlainY, 3);
+    ASSERT_TRUE(game_->WaitPopupMenu(30s));
+    ASSERT_TRUE(game_->ChooseFromMenu(XK_m));
+    EXPECT_EQ(desk_->WaitUntil(away, GetParam().minimises ? 30s : 1s), GetParam().minimises)
+        << desk_->DescribeWindows();
     const pid_t again = game_->StartAgain("second");
     ASSERT_TRUE(EndedCleanly(desk_->WaitExit(again, 30s))) << desk_->ReadLog("second");
+    EXPECT_TRUE(desk_->WaitUntil([&] { return !away(); }, 30s))
+        << "the running game did not come back\n"
+        << desk_->DescribeWindows();
     int mains = 0;
     for (const auto& w : desk_->Windows()) {
         mains += w.viewable && w.name == "Duplora" && w.rect.w == kWidth;
     }
     EXPECT_EQ(mains, 1) << desk_->DescribeWindows();
     EXPECT_TRUE(desk_->Running(game_->pid()));
-    EXPECT_TRUE(game_->Main()->viewable);
+}
+
+// A window the focus does not reach at its start is dealt all the same, and a
+// click turns a coin. On Xvfb the harness manages the windows and hands out no
+// focus; sway and KWin are told to give new windows none.
+TEST_P(EveryDesktop, AStartWithoutTheFocusIsDealt) {
+    if (!GetParam().canWithholdFocus) {
+        GTEST_SKIP() << "this compositor cannot be told to give new windows no focus";
+    }
+    Desktop::Options withheld;
+    withheld.withholdFocus = true;
+    withheld.windowManager = GetParam().compositor != Compositor::Xvfb;
+    ASSERT_NO_FATAL_FAILURE(Open(withheld));
+    if (GetParam().compositor != Compositor::Xvfb) {
+        // A window that has the focus, which the game's then does not take (on
+        // sway the first window of a workspace has it whatever the rules).
+        const pid_t first = desk_->Start({E2E_STAND_IN}, "stand-in");
+        const auto holder = desk_->WaitWindow(
+            [&](const WindowInfo& w) { return w.pid == first && w.viewable; }, 30s);
+        ASSERT_TRUE(holder);
+        // Out of the game's way: it keeps itself above the rest.
+        XMoveWindow(desk_->display(), holder->id, 740, 420);
+        XFlush(desk_->display());
+    }
+    ASSERT_TRUE(game_->Start()) << "the first board waits for the focus";
+    EXPECT_FALSE(desk_->FocusWithin(game_->MainId())) << "the focus was not withheld";
+    EXPECT_TRUE(game_->Turn(2, 1)) << "a click did not turn the coin";
 }
 
 INSTANTIATE_TEST_SUITE_P(, EveryDesktop,
-                         testing::Values(Kind{Compositor::Xvfb, true, true, true, true, true},
-                                         Kind{Compositor::Mutter, true, true, true, false, true},
-                                         Kind{Compositor::KWin, true, true, true, false, true},
-                                         Kind{Compositor::Sway, false, false, false, false, false}),
+                         testing::Values(Kind{Compositor::Xvfb, true, true, true, true, true, true, true},
+                                         Kind{Compositor::Mutter, true, true, true, false, true, false, true},
+                                         Kind{Compositor::KWin, true, true, true, false, true, true, true},
+                                         Kind{Compositor::Sway, false, false, false, false, false, true, false}),
                          [](const testing::TestParamInfo<Kind>& info) {
                              return std::string(Name(info.param.compositor));
                          });

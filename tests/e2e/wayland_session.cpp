@@ -141,7 +141,7 @@ WaylandSession::WaylandSession(const Options& options) {
             StartMutter();
             break;
         case Compositor::KWin:
-            StartKWin();
+            StartKWin(options);
             break;
         }
     } catch (...) {
@@ -257,7 +257,12 @@ void WaylandSession::StartMutter() {
 // The packaged binary carries a file capability, which a container may refuse
 // to run: a copy of it has none. Its session command writes the environment
 // it is given (DISPLAY among it) and waits.
-void WaylandSession::StartKWin() {
+void WaylandSession::StartKWin(const Options& options) {
+    if (!options.focusNewWindows) {
+        fs::create_directories(compositorRuntime_ + "/.config");
+        std::ofstream(compositorRuntime_ + "/.config/kwinrc")
+            << "[Windows]\nFocusStealingPreventionLevel=4\n";
+    }
     const std::string kwin = home_ + "/kwin_wayland";
     fs::copy_file("/usr/bin/kwin_wayland", kwin);
     const std::string script =

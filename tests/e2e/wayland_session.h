@@ -42,7 +42,9 @@ class WaylandSession {
     struct Options {
         Compositor compositor = Compositor::Sway;
         // false: sway gives a new game window no focus (the first window of a
-        // workspace always has it: start another before)
+        // workspace always has it: start another before); KWin's focus
+        // stealing prevention gives no new window the focus. mutter has no
+        // such setting.
         bool focusNewWindows = true;
     };
     // Throws std::runtime_error when the session cannot start; Unavailable()
@@ -99,7 +101,7 @@ class WaylandSession {
     void Stop();
     void StartSway(const Options& options);
     void StartMutter();
-    void StartKWin();
+    void StartKWin(const Options& options);
     std::vector<std::string> XEnv() const;
 
     std::string home_;
