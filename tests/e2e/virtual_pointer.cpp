@@ -1,8 +1,10 @@
-// A pointer for a wlroots compositor that has none (a headless session): a
-// Wayland client of zwlr_virtual_pointer_v1, speaking the wire protocol itself
-// (a handful of requests need no client library). Each argument is one step:
+// A pointer for a headless compositor, which has none: a Wayland client of
+// wlroots' zwlr_virtual_pointer_v1 or of KWin's org_kde_kwin_fake_input (which
+// also has keys), speaking the wire protocol itself (a handful of requests need
+// no client library). Each argument is one step:
 //   move:X,Y    the pointer to that point of the output, absolutely
 //   press       the left button down      release   the left button up
+//   keydown:K   the key of Linux key code K down (KWin only)    keyup:K   up
 //   wait:MS     a pause
 // The output's size is given first: virtual_pointer WIDTHxHEIGHT STEP...
 // It connects to WAYLAND_DISPLAY (a path, or a name in XDG_RUNTIME_DIR) and
@@ -147,42 +149,72 @@ int main(int argc, char** argv) {
     Message(1, 1).Word(registry).Send(); // wl_display.get_registry
     const std::uint32_t done = nextId++;
     Message(1, 0).Word(done).Send();
-    std::uint32_t managerName = 0, managerVersion = 0;
+    std::uint32_t wlrName = 0, wlrVersion = 0, kdeName = 0, kdeVersion = 0;
     for (;;) {
         const Event e = Read();
         if (e.object == done) {
             break;
         }
-        if (e.object == registry && e.opcode == 0 &&
-            e.TextAt(1) == "zwlr_virtual_pointer_manager_v1") {
-            managerName = e.words[0];
-            managerVersion = e.words.back();
+        if (e.object == registry && e.opcode == 0) {
+            const std::string name = e.TextAt(1);
+            if (name == "zwlr_virtual_pointer_manager_v1") {
+                wlrName = e.words[0];
+                wlrVersion = e.words.back();
+            } else if (name == "org_kde_kwin_fake_input") {
+                kdeName = e.words[0];
+                kdeVersion = e.words.back();
+            }
         }
     }
-    if (managerName == 0) {
-        std::fprintf(stderr, "the compositor offers no zwlr_virtual_pointer_manager_v1\n");
+    auto bind = [&](std::uint32_t name, const char* interface, std::uint32_t version) {
+        const std::uint32_t id = nextId++;
+        Message(registry, 0).Word(name).Text(interface).Word(version).Word(id).Send();
+        return id;
+    };
+    // The requests of either protocol, by opcode.
+    std::uint32_t pointer = 0;
+    bool kde = false;
+    if (wlrName != 0) {
+        const std::uint32_t manager =
+            bind(wlrName, "zwlr_virtual_pointer_manager_v1", wlrVersion > 1 ? 1 : wlrVersion);
+        pointer = nextId++;
+        Message(manager, 0).Word(0).Word(pointer).Send(); // create_virtual_pointer, the default seat
+    } else if (kdeName != 0 && kdeVersion >= 4) {
+        kde = true;
+        pointer = bind(kdeName, "org_kde_kwin_fake_input", 4);
+        Message(pointer, 0).Text("duplora-tests").Text("end-to-end tests").Send(); // authenticate
+    } else {
+        std::fprintf(stderr, "the compositor offers no virtual pointer\n");
         return 1;
     }
-    const std::uint32_t manager = nextId++;
-    Message(registry, 0) // wl_registry.bind
-        .Word(managerName)
-        .Text("zwlr_virtual_pointer_manager_v1")
-        .Word(managerVersion > 1 ? 1 : managerVersion)
-        .Word(manager)
-        .Send();
-    const std::uint32_t pointer = nextId++;
-    Message(manager, 0).Word(0).Word(pointer).Send(); // create_virtual_pointer, the default seat
     RoundTrip();
-    auto frame = [&] { Message(pointer, 4).Send(); };
+    auto frame = [&] {
+        if (!kde) {
+            Message(pointer, 4).Send();
+        }
+    };
+    auto fixed = [](unsigned v) { return static_cast<std::uint32_t>(v * 256); };
     for (int i = 2; i < argc; ++i) {
         const std::string step = argv[i];
-        unsigned x = 0, y = 0, ms = 0;
+        unsigned x = 0, y = 0, ms = 0, key = 0;
         if (std::sscanf(step.c_str(), "move:%u,%u", &x, &y) == 2) {
-            Message(pointer, 1).Word(Now()).Word(x).Word(y).Word(width).Word(height).Send();
+            if (kde) {
+                Message(pointer, 9).Word(fixed(x)).Word(fixed(y)).Send(); // pointer_motion_absolute
+            } else {
+                Message(pointer, 1).Word(Now()).Word(x).Word(y).Word(width).Word(height).Send();
+            }
             frame();
         } else if (step == "press" || step == "release") {
-            Message(pointer, 2).Word(Now()).Word(kBtnLeft).Word(step == "press" ? 1 : 0).Send();
+            const std::uint32_t state = step == "press" ? 1 : 0;
+            if (kde) {
+                Message(pointer, 2).Word(kBtnLeft).Word(state).Send();
+            } else {
+                Message(pointer, 2).Word(Now()).Word(kBtnLeft).Word(state).Send();
+            }
             frame();
+        } else if (kde && (std::sscanf(step.c_str(), "keydown:%u", &key) == 1 ||
+                           std::sscanf(step.c_str(), "keyup:%u", &key) == 1)) {
+            Message(pointer, 10).Word(key).Word(step.rfind("keydown", 0) == 0 ? 1 : 0).Send();
         } else if (std::sscanf(step.c_str(), "wait:%u", &ms) == 1) {
             RoundTrip();
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -192,7 +224,9 @@ int main(int argc, char** argv) {
         }
     }
     RoundTrip();
-    Message(pointer, 8).Send(); // destroy
-    RoundTrip();
+    if (!kde) {
+        Message(pointer, 8).Send(); // destroy
+        RoundTrip();
+    }
     return 0;
 }

@@ -258,10 +258,18 @@ void WaylandSession::StartMutter() {
 // to run: a copy of it has none. Its session command writes the environment
 // it is given (DISPLAY among it) and waits.
 void WaylandSession::StartKWin(const Options& options) {
+    fs::create_directories(compositorRuntime_ + "/.config");
     if (!options.focusNewWindows) {
-        fs::create_directories(compositorRuntime_ + "/.config");
         std::ofstream(compositorRuntime_ + "/.config/kwinrc")
             << "[Windows]\nFocusStealingPreventionLevel=4\n";
+    }
+    if (options.nativePlace) {
+        // Position rule 3: applied at first, the window may move after.
+        std::ofstream(compositorRuntime_ + "/.config/kwinrulesrc")
+            << "[General]\ncount=1\nrules=1\n\n[1]\nDescription=game\nwmclass="
+            << DUPLORA_E2E_APP_ID << "\nwmclassmatch=1\nposition="
+            << options.nativePlace->first << "," << options.nativePlace->second
+            << "\npositionrule=3\n";
     }
     const std::string kwin = home_ + "/kwin_wayland";
     fs::copy_file("/usr/bin/kwin_wayland", kwin);
@@ -273,7 +281,10 @@ void WaylandSession::StartKWin(const Options& options) {
     compositor_ = Spawn({"unshare", "-m", "--propagation", "private", "sh", "-c", script},
                         "compositor",
                         {"HOME=" + compositorRuntime_, "XDG_RUNTIME_DIR=" + compositorRuntime_,
-                         "PATH=/usr/sbin:/usr/bin:/sbin:/bin"});
+                         "PATH=/usr/sbin:/usr/bin:/sbin:/bin",
+                         // Fake input for the tests' own client, which no
+                         // desktop file of the session names.
+                         "KWIN_WAYLAND_NO_PERMISSION_CHECKS=1"});
     std::string listing;
     WaitUntil(
         [&] {

@@ -46,6 +46,9 @@ class WaylandSession {
         // stealing prevention gives no new window the focus. mutter has no
         // such setting.
         bool focusNewWindows = true;
+        // KWin: a window rule puts the game's native window there at first
+        // (KWin tells no client where its windows are).
+        std::optional<std::pair<int, int>> nativePlace;
     };
     // Throws std::runtime_error when the session cannot start; Unavailable()
     // says beforehand when it cannot (not root, sway missing).
@@ -82,8 +85,9 @@ class WaylandSession {
     std::string DescribeWindows();
     // The screen's pixels, read with grim.
     Image Grab(const Rect& r);
-    // Pointer steps on sway ("move:X,Y", "press", "release", "wait:MS"), through
-    // a virtual pointer; true once sway has handled them.
+    // Pointer steps ("move:X,Y", "press", "release", "wait:MS") and on KWin
+    // keys ("keydown:CODE", "keyup:CODE", Linux key codes), through sway's
+    // virtual pointer or KWin's fake input; true once they have been handled.
     bool Pointer(const std::vector<std::string>& steps);
     // wtype with these arguments (keys to the focused window).
     bool Type(const std::vector<std::string>& args);
