@@ -17,24 +17,6 @@ using namespace std::chrono_literals;
 namespace e2e {
 namespace {
 
-// The values of the settings file by name ("App Left" ...).
-std::map<std::string, long> Stored(const WaylandSession& session) {
-    std::map<std::string, long> values;
-    std::ifstream in(session.configHome() + "/Veltrano/Duplora.conf");
-    for (std::string line; std::getline(in, line);) {
-        const auto eq = line.find('=');
-        if (eq == std::string::npos || line[0] == '[') {
-            continue;
-        }
-        std::string name = line.substr(0, eq);
-        for (std::size_t at; (at = name.find("%20")) != std::string::npos;) {
-            name.replace(at, 3, " ");
-        }
-        values[name] = std::strtol(line.c_str() + eq + 1, nullptr, 0);
-    }
-    return values;
-}
-
 // The 30 cells of the board, each 35 x 35, from a picture of the window.
 std::vector<Image> Cells(const Image& window) {
     std::vector<Image> cells;
@@ -138,7 +120,7 @@ TEST_F(Sway, NativelyTheOutlineShowsTheDesktopAndExitStoresNoPlaceTheWindowNever
     const auto status = session.WaitExit(pid_, 30s);
     ASSERT_TRUE(status) << "Ctrl+Q did not end the game";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-    const auto stored = Stored(session);
+    const auto stored = session.ReadStore();
     EXPECT_EQ(stored.count("App Left") ? stored.at("App Left") : -1, kLeft);
     EXPECT_EQ(stored.count("App Top") ? stored.at("App Top") : -1, kTop);
 }
@@ -196,7 +178,7 @@ TEST_F(Sway, NativelyClicksKeysAndTheStripAreHandledAndExitKeepsTheLoadedPlace) 
     const auto status = session.WaitExit(pid_, 30s);
     ASSERT_TRUE(status) << "EXIT did not end the game";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-    const auto stored = Stored(session);
+    const auto stored = session.ReadStore();
     EXPECT_EQ(stored.count("App Left") ? stored.at("App Left") : -1, 300);
     EXPECT_EQ(stored.count("App Top") ? stored.at("App Top") : -1, 200);
 }

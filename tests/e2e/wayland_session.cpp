@@ -131,6 +131,7 @@ WaylandSession::WaylandSession(const Options& options) {
         fs::permissions(ownRuntime_, fs::perms::owner_all, fs::perm_options::replace);
         fs::permissions(compositorRuntime_, fs::perms::owner_all, fs::perm_options::replace);
         MakeOpener(home_ + "/opener", home_ + "/logs/opened");
+        kind_ = options.compositor;
         switch (options.compositor) {
         case Compositor::Xvfb:
             throw std::runtime_error("no compositor chosen");
@@ -415,6 +416,23 @@ std::string WaylandSession::ReadLog(const std::string& name) const {
     return ReadText(home_ + "/logs/" + name);
 }
 
+std::map<std::string, long> WaylandSession::ReadStore() const {
+    std::map<std::string, long> values;
+    std::istringstream in(ReadText(configHome() + "/Veltrano/Duplora.conf"));
+    for (std::string line; std::getline(in, line);) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos || line[0] == '[') {
+            continue;
+        }
+        std::string name = line.substr(0, eq);
+        for (std::size_t at; (at = name.find("%20")) != std::string::npos;) {
+            name.replace(at, 3, " ");
+        }
+        values[name] = std::strtol(line.c_str() + eq + 1, nullptr, 0);
+    }
+    return values;
+}
+
 std::optional<std::string> WaylandSession::Output(const std::vector<std::string>& argv) {
     const std::string out = home_ + "/logs/tool-output";
     std::error_code ec;
@@ -495,6 +513,14 @@ Image WaylandSession::Grab(const Rect& r) {
 
 bool WaylandSession::Pointer(const std::vector<std::string>& steps) {
     std::vector<std::string> argv = {E2E_VIRTUAL_POINTER, "1024x768"};
+    argv.insert(argv.end(), steps.begin(), steps.end());
+    return Output(argv).has_value();
+}
+
+bool WaylandSession::RemoteDesktop(const std::vector<std::string>& steps) {
+    // Debian's own Python, which python3-gi serves.
+    std::vector<std::string> argv = {"/usr/bin/python3", DUPLORA_E2E_REMOTE_DESKTOP,
+                                     "unix:path=" + compositorRuntime_ + "/bus"};
     argv.insert(argv.end(), steps.begin(), steps.end());
     return Output(argv).has_value();
 }

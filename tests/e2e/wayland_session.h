@@ -47,7 +47,7 @@ class WaylandSession {
         // such setting.
         bool focusNewWindows = true;
         // KWin: a window rule puts the game's native window there at first
-        // (KWin tells no client where its windows are).
+        // (KWin tells no client where its windows are). mutter: unused.
         std::optional<std::pair<int, int>> nativePlace;
     };
     // Throws std::runtime_error when the session cannot start; Unavailable()
@@ -78,6 +78,8 @@ class WaylandSession {
     std::optional<int> WaitStatus(pid_t pid) const { return children_.WaitStatus(pid); }
     std::optional<int> WaitExit(pid_t pid, Ms timeout);
     std::string ReadLog(const std::string& name) const;
+    // The values of the game's settings file by name ("App Left" ...).
+    std::map<std::string, long> ReadStore() const;
 
     std::vector<WaylandWindow> Windows();
     // A window of that name (of that process, unless 0).
@@ -89,6 +91,10 @@ class WaylandSession {
     // keys ("keydown:CODE", "keyup:CODE", Linux key codes), through sway's
     // virtual pointer or KWin's fake input; true once they have been handled.
     bool Pointer(const std::vector<std::string>& steps);
+    // Steps of tests/e2e/remote_desktop.py on mutter, through its remote
+    // desktop interface; true once mutter has handled them.
+    bool RemoteDesktop(const std::vector<std::string>& steps);
+    Compositor compositor() const { return kind_; }
     // wtype with these arguments (keys to the focused window).
     bool Type(const std::vector<std::string>& args);
     // The X window of that name on the session's Xwayland.
@@ -111,6 +117,7 @@ class WaylandSession {
     std::string home_;
     std::string compositorRuntime_, ownRuntime_;
     std::string waylandDisplay_, swaySocket_, xDisplay_, xAuthority_;
+    Compositor kind_ = Compositor::Sway;
     pid_t compositor_ = 0;
     Children children_;
 };
