@@ -183,6 +183,71 @@ TEST_F(Sway, NativelyClicksKeysAndTheStripAreHandledAndExitKeepsTheLoadedPlace) 
     EXPECT_EQ(stored.count("App Top") ? stored.at("App Top") : -1, 200);
 }
 
+// Natively "Always on top" is switched off and stored without the window being
+// made anew (sway then places a new one afresh); a second start ends at once
+// with status 0 and leaves the one window.
+TEST_F(Sway, NativelyAlwaysOnTopIsStoredWithoutANewWindowAndASecondStartEnds) {
+    WaylandSession session;
+    ASSERT_TRUE(StartGame(session, Native()));
+    const Rect at = window_.rect;
+    auto clickAt = [&](int x, int y) {
+        return session.Pointer({"move:" + std::to_string(at.x + x) + "," + std::to_string(at.y + y),
+                                "wait:50", "press", "wait:30", "release"});
+    };
+    auto settled = [&](const Rect& r) {
+        Image before = session.Grab({at.x + r.x, at.y + r.y, r.w, r.h});
+        return session.WaitUntil(
+            [&] {
+                Image now = session.Grab({at.x + r.x, at.y + r.y, r.w, r.h});
+                const bool same = now == before;
+                before = now;
+                return same;
+            },
+            10s, 300ms);
+    };
+    const Image board = session.Grab({at.x + kConfigRect.x, at.y + kConfigRect.y, kConfigRect.w,
+                                      kConfigRect.h});
+    ASSERT_TRUE(clickAt(kConfigZone.cx(), kConfigZone.cy()));
+    ASSERT_TRUE(session.WaitUntil(
+        [&] {
+            return session.Grab({at.x + kConfigRect.x, at.y + kConfigRect.y, kConfigRect.w,
+                                 kConfigRect.h}) != board;
+        },
+        10s))
+        << "the gear opened no panel";
+    settled(kConfigRect);
+    const Image box = session.Grab({at.x + kAlwaysBox.x, at.y + kAlwaysBox.y, kAlwaysBox.w,
+                                    kAlwaysBox.h});
+    ASSERT_TRUE(clickAt(kAlwaysBox.x + 8, kAlwaysBox.y + 12));
+    EXPECT_TRUE(session.WaitUntil(
+        [&] {
+            return session.Grab({at.x + kAlwaysBox.x, at.y + kAlwaysBox.y, kAlwaysBox.w,
+                                 kAlwaysBox.h}) != box;
+        },
+        10s))
+        << "the box did not change";
+    ASSERT_TRUE(clickAt(kConfigRect.x + 56 + 48, kConfigRect.y + 144 + 12)); // OK
+    const auto after = session.WaitWindow("Duplora", 10s, pid_);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->id, window_.id) << "the window was made anew";
+    EXPECT_EQ(after->rect, at);
+
+    const pid_t again = session.Start({ProgramPath()}, "second", Native());
+    const auto second = session.WaitExit(again, 30s);
+    ASSERT_TRUE(second) << "the second start did not end";
+    EXPECT_TRUE(WIFEXITED(*second) && WEXITSTATUS(*second) == 0) << *second;
+    int windows = 0;
+    for (const auto& w : session.Windows()) {
+        windows += w.name == "Duplora";
+    }
+    EXPECT_EQ(windows, 1) << session.DescribeWindows();
+
+    ASSERT_TRUE(clickAt(kExitZone.cx(), kExitZone.cy()));
+    const auto status = session.WaitExit(pid_, 30s);
+    ASSERT_TRUE(status) << "EXIT did not end the game";
+    EXPECT_EQ(session.ReadStore()["Always On Top"], 0);
+}
+
 // sway gives the new window no focus: the first board is dealt all the same.
 TEST_F(Sway, NativelyAWindowWithoutTheFocusIsDealt) {
     WaylandSession::Options unfocused;

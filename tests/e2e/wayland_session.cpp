@@ -58,6 +58,7 @@ void Collect(const QJsonObject& node, std::vector<WaylandWindow>& out) {
     const QString type = node.value("type").toString();
     if ((type == "con" || type == "floating_con") && node.contains("pid")) {
         WaylandWindow w;
+        w.id = node.value("id").toInteger();
         w.name = node.value("name").toString().toStdString();
         w.appId = node.value("app_id").toString().toStdString();
         w.shell = node.value("shell").toString().toStdString();

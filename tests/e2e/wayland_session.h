@@ -21,6 +21,7 @@ namespace e2e {
 
 // A window as sway tells of it.
 struct WaylandWindow {
+    long id = 0; // sway's, new when a window is made anew
     std::string name;
     std::string appId;  // native Wayland windows
     std::string shell;  // "xdg_shell" or "xwayland"
