@@ -35,6 +35,14 @@ def main():
                    "CreateSession").unpack()[0]
     iface = "org.gnome.Mutter.RemoteDesktop.Session"
     call(session, iface, "Start")
+    # The session's keyboard and pointer become devices of the seat at their
+    # first event: a Shift and a small move make them so, and clients bind
+    # them before the steps (a key pressed before a client has bound the
+    # keyboard reaches it only as its release).
+    for down in (True, False):
+        call(session, iface, "NotifyKeyboardKeysym", GLib.Variant("(ub)", (0xffe1, down)))
+    call(session, iface, "NotifyPointerMotionRelative", GLib.Variant("(dd)", (1.0, 1.0)))
+    time.sleep(0.5)
     for step in sys.argv[2:]:
         kind, _, value = step.partition(":")
         if kind == "key":

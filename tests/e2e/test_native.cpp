@@ -22,8 +22,8 @@ namespace {
 
 struct Native {
     Compositor compositor;
-    int x, y;     // where the window opens
-    bool pointer; // the pointer reaches the window
+    int x, y;     // where the window opens, where that is known
+    bool pointer; // the pointer can aim at the window
 };
 void PrintTo(const Native& n, std::ostream* os) {
     *os << Name(n.compositor);
@@ -109,8 +109,9 @@ TEST_P(Natively, CtrlQEndsTheGameAndAFirstRunStoresTheDefaultPlace) {
 // the loaded place.
 TEST_P(Natively, TheStripMovesTheWindowAndExitKeepsTheLoadedPlace) {
     if (!GetParam().pointer) {
-        GTEST_SKIP() << "the remote desktop's pointer reaches no window here: without a screen "
-                        "cast (PipeWire) mutter takes relative motion only, and no click arrived";
+        GTEST_SKIP() << "mutter tells no client where it put the window, and has no rule to "
+                        "put it somewhere: the pointer (relative motion only, without a screen "
+                        "cast) cannot aim at EXIT";
     }
     Load(300, 200);
     Start();
@@ -134,8 +135,7 @@ TEST_P(Natively, TheStripMovesTheWindowAndExitKeepsTheLoadedPlace) {
 
 INSTANTIATE_TEST_SUITE_P(, Natively,
                          testing::Values(Native{Compositor::KWin, 400, 300, true},
-                                         Native{Compositor::Mutter, (1024 - kWidth) / 2,
-                                                (768 - kHeight) / 2, false}),
+                                         Native{Compositor::Mutter, 0, 0, false}),
                          [](const testing::TestParamInfo<Native>& info) {
                              return std::string(Name(info.param.compositor));
                          });
