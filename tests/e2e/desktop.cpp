@@ -1,11 +1,15 @@
 #include "tests/e2e/desktop.h"
 
+#include "tests/e2e/children.h"
+#include "tests/e2e/wayland_session.h"
+
 #include <QImage>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
 #include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
@@ -22,12 +26,9 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace e2e {
 
@@ -66,18 +67,6 @@ const char kOpenboxConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   <applications></applications>
 </openbox_config>
 )";
-
-std::string MakeTempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/duplora-e2e-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) {
-        throw std::runtime_error("cannot make a temporary folder: " +
-                                 std::string(std::strerror(errno)));
-    }
-    return buf.data();
-}
 
 int ShiftOf(unsigned long mask) {
     int s = 0;
@@ -166,7 +155,17 @@ Desktop::Desktop() : Desktop(Options{}) {}
 
 Desktop::Desktop(const Options& options) : options_(options) {
     try {
-        home_ = MakeTempDir();
+        if (options_.compositor != Compositor::Xvfb) {
+            WaylandSession::Options session;
+            session.compositor = options_.compositor;
+            session.focusNewWindows = !options_.withholdFocus;
+            session_ = std::make_unique<WaylandSession>(session);
+            home_ = session_->home();
+            displayName_ = session_->xDisplay();
+            Connect();
+            return;
+        }
+        home_ = MakeTempFolder("duplora-e2e-");
         fs::create_directories(home_ + "/.config");
         fs::create_directories(home_ + "/runtime");
         fs::permissions(home_ + "/runtime", fs::perms::owner_all, fs::perm_options::replace);
@@ -194,37 +193,12 @@ std::string Desktop::logPath(const std::string& name) const {
 }
 
 std::string Desktop::ReadLog(const std::string& name) const {
-    std::ifstream in(logPath(name));
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return ReadText(logPath(name));
 }
 
 pid_t Desktop::Spawn(const std::vector<std::string>& argv, const std::string& logName,
                      const std::vector<std::string>& extraEnv, int keepFd) {
-    // Everything the child needs is prepared before the fork.
-    std::vector<std::string> env;
-    const std::set<std::string> replaced = {"DISPLAY",
-                                            "HOME",
-                                            "XDG_CONFIG_HOME",
-                                            "XDG_RUNTIME_DIR",
-                                            "XDG_DATA_HOME",
-                                            "XDG_CACHE_HOME",
-                                            "QT_QPA_PLATFORM",
-                                            "XAUTHORITY",
-                                            "WAYLAND_DISPLAY",
-                                            "SESSION_MANAGER",
-                                            "DBUS_SESSION_BUS_ADDRESS",
-                                            "PULSE_SERVER",
-                                            "PATH",
-                                            "BROWSER",
-                                            "DEFAULT_BROWSER"};
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        if (!replaced.count(entry.substr(0, entry.find('=')))) {
-            env.push_back(entry);
-        }
-    }
+    std::vector<std::string> env = InheritedEnvironment();
     if (!displayName_.empty()) {
         env.push_back("DISPLAY=" + displayName_);
     }
@@ -240,71 +214,20 @@ pid_t Desktop::Spawn(const std::vector<std::string>& argv, const std::string& lo
     // No session bus and no sound server: nothing may start daemons of its own.
     env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + home_ + "/runtime/no-bus");
     env.push_back("PULSE_SERVER=unix:" + home_ + "/runtime/no-pulse");
-    // An extra entry replaces the one of the same name above: a program reads
-    // the first entry of a name, so both may not stand. A name alone removes it.
-    for (const auto& e : extraEnv) {
-        const bool remove = e.find('=') == std::string::npos;
-        const std::string name = remove ? e + "=" : e.substr(0, e.find('=') + 1);
-        std::erase_if(env, [&](const std::string& entry) { return entry.starts_with(name); });
-        if (!remove) {
-            env.push_back(e);
-        }
-    }
-    std::vector<char*> cargv;
-    for (const auto& a : argv) {
-        cargv.push_back(const_cast<char*>(a.c_str()));
-    }
-    cargv.push_back(nullptr);
-    std::vector<char*> cenv;
-    for (const auto& e : env) {
-        cenv.push_back(const_cast<char*>(e.c_str()));
-    }
-    cenv.push_back(nullptr);
-    std::string log = logPath(logName);
-    pid_t parent = getpid();
-    pid_t group = group_;
-
-    pid_t pid = fork();
-    if (pid < 0) {
-        throw std::runtime_error("fork failed");
-    }
-    if (pid == 0) {
-        if (setpgid(0, group) != 0) {
-            setpgid(0, 0);
-        }
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) {
-            _exit(127);
-        }
-        int in = open("/dev/null", O_RDONLY);
-        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (in >= 0) {
-            dup2(in, 0);
-        }
-        if (out >= 0) {
-            dup2(out, 1);
-            dup2(out, 2);
-        }
-        for (int fd = 3; fd < 1024; ++fd) {
-            if (fd != keepFd) {
-                close(fd);
-            }
-        }
-        execvpe(cargv[0], cargv.data(), cenv.data());
-        _exit(127);
-    }
-    if (setpgid(pid, group) != 0 && group == 0) {
-        // The child may have done it already.
-    }
+    Override(env, extraEnv);
+    // Every program joins the X server's process group.
+    const pid_t pid = children_.Spawn(argv, env, logPath(logName), group_, keepFd);
     if (group_ == 0) {
         group_ = pid;
     }
-    children_.push_back(pid);
     return pid;
 }
 
 pid_t Desktop::Start(const std::vector<std::string>& argv, const std::string& logName,
                      const std::vector<std::string>& extraEnv) {
+    if (session_) {
+        return session_->Start(argv, logName, extraEnv);
+    }
     return Spawn(argv, logName, extraEnv, -1);
 }
 
@@ -312,21 +235,11 @@ pid_t Desktop::Start(const std::vector<std::string>& argv, const std::string& lo
 // desktop services and Wine's browser both do): this one opens nothing and notes
 // the address, one a line.
 void Desktop::MakeOpener() {
-    const std::string dir = home_ + "/opener";
-    fs::create_directories(dir);
-    const std::string opener = dir + "/xdg-open";
-    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >>'" << logPath("opened")
-                          << "'\n";
-    fs::permissions(opener, fs::perms::owner_all, fs::perm_options::replace);
+    e2e::MakeOpener(home_ + "/opener", logPath("opened"));
 }
 
 std::vector<std::string> Desktop::OpenedAddresses() const {
-    std::vector<std::string> out;
-    std::istringstream lines(ReadLog("opened"));
-    for (std::string line; std::getline(lines, line);) {
-        out.push_back(line);
-    }
-    return out;
+    return e2e::OpenedAddresses(logPath("opened"));
 }
 
 void Desktop::StartServer() {
@@ -371,8 +284,26 @@ void Desktop::StartServer() {
                                  "): " + ReadLog("xvfb"));
     }
     displayName_ = ":" + number;
+    Connect();
+}
+
+// The harness's own connection to the X server.
+void Desktop::Connect() {
     XSetErrorHandler(IgnoreXError);
-    dpy_ = XOpenDisplay(displayName_.c_str());
+    if (session_ && !session_->xAuthority().empty()) {
+        // Xlib reads the authority file's name from the environment only.
+        const char* old = std::getenv("XAUTHORITY");
+        const std::string saved = old ? old : "";
+        setenv("XAUTHORITY", session_->xAuthority().c_str(), 1);
+        dpy_ = XOpenDisplay(displayName_.c_str());
+        if (old) {
+            setenv("XAUTHORITY", saved.c_str(), 1);
+        } else {
+            unsetenv("XAUTHORITY");
+        }
+    } else {
+        dpy_ = XOpenDisplay(displayName_.c_str());
+    }
     if (!dpy_) {
         throw std::runtime_error("cannot open display " + displayName_);
     }
@@ -428,44 +359,10 @@ void Desktop::Stop() {
         XCloseDisplay(dpy_);
         dpy_ = nullptr;
     }
-    if (!children_.empty()) {
-        auto reapAll = [this] {
-            for (pid_t pid : children_) {
-                if (!exited_.count(pid)) {
-                    int status = 0;
-                    pid_t r = waitpid(pid, &status, WNOHANG);
-                    if (r == pid || (r < 0 && errno == ECHILD)) {
-                        exited_[pid] = status;
-                    }
-                }
-            }
-            return std::all_of(children_.begin(), children_.end(),
-                               [this](pid_t p) { return exited_.count(p) > 0; });
-        };
-        auto signalAll = [this](int sig) {
-            if (group_ > 0) {
-                kill(-group_, sig);
-            }
-            for (pid_t pid : children_) {
-                if (!exited_.count(pid)) {
-                    kill(pid, sig);
-                }
-            }
-        };
-        signalAll(SIGTERM);
-        auto deadline = Clock::now() + std::chrono::seconds(3);
-        while (!reapAll() && Clock::now() < deadline) {
-            std::this_thread::sleep_for(Ms(20));
-        }
-        signalAll(SIGKILL);
-        for (pid_t pid : children_) {
-            if (!exited_.count(pid)) {
-                int status = 0;
-                waitpid(pid, &status, 0);
-                exited_[pid] = status;
-            }
-        }
-        children_.clear();
+    children_.StopAll();
+    if (session_) {
+        session_.reset(); // it removes its own folder
+        home_.clear();
     }
     if (!home_.empty() && !std::getenv("DUPLORA_E2E_KEEP")) {
         std::error_code ec;
@@ -474,38 +371,25 @@ void Desktop::Stop() {
 }
 
 bool Desktop::Running(pid_t pid) {
-    if (exited_.count(pid)) {
-        return false;
-    }
-    int status = 0;
-    pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) {
-        exited_[pid] = status;
-        return false;
-    }
-    return r == 0;
+    return session_ ? session_->Running(pid) : children_.Running(pid);
 }
 
 std::optional<int> Desktop::WaitExit(pid_t pid, Ms timeout) {
     if (!WaitUntil([&] { return !Running(pid); }, timeout)) {
         return std::nullopt;
     }
-    auto it = exited_.find(pid);
-    if (it == exited_.end()) {
-        return std::nullopt;
-    }
-    return it->second;
+    return session_ ? session_->WaitStatus(pid) : children_.WaitStatus(pid);
 }
 
 std::string Desktop::ProcessState(pid_t pid) {
     if (Running(pid)) {
         return "still running";
     }
-    auto it = exited_.find(pid);
-    if (it == exited_.end()) {
+    const auto ended = session_ ? session_->WaitStatus(pid) : children_.WaitStatus(pid);
+    if (!ended) {
         return "not a child of this desktop";
     }
-    const int status = it->second;
+    const int status = *ended;
     std::ostringstream s;
     if (WIFEXITED(status)) {
         s << "exited with status " << WEXITSTATUS(status);
@@ -903,7 +787,26 @@ std::pair<int, int> Desktop::PointerPosition() {
     return {rx, ry};
 }
 
+namespace {
+
+std::uint32_t RgbAt(XImage* xi, int x, int y) {
+    const int rs = ShiftOf(xi->red_mask), gs = ShiftOf(xi->green_mask),
+              bs = ShiftOf(xi->blue_mask);
+    const unsigned long p = XGetPixel(xi, x, y);
+    return static_cast<std::uint32_t>((((p & xi->red_mask) >> rs) << 16) |
+                                      (((p & xi->green_mask) >> gs) << 8) |
+                                      ((p & xi->blue_mask) >> bs));
+}
+
+} // namespace
+
 Image Desktop::Grab(const Rect& r) {
+    if (session_ && options_.compositor == Compositor::Sway) {
+        return session_->Grab(r); // the screen itself
+    }
+    if (session_) {
+        return GrabWindows(r);
+    }
     int sw = DisplayWidth(dpy_, DefaultScreen(dpy_));
     int sh = DisplayHeight(dpy_, DefaultScreen(dpy_));
     Image img;
@@ -920,17 +823,71 @@ Image Desktop::Grab(const Rect& r) {
     if (!xi) {
         return img;
     }
-    int rs = ShiftOf(xi->red_mask), gs = ShiftOf(xi->green_mask), bs = ShiftOf(xi->blue_mask);
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            unsigned long p = XGetPixel(xi, x - x0, y - y0);
-            std::uint32_t rgb = static_cast<std::uint32_t>((((p & xi->red_mask) >> rs) << 16) |
-                                                           (((p & xi->green_mask) >> gs) << 8) |
-                                                           ((p & xi->blue_mask) >> bs));
-            img.pixels[static_cast<std::size_t>(y - r.y) * r.w + (x - r.x)] = rgb;
+            img.pixels[static_cast<std::size_t>(y - r.y) * r.w + (x - r.x)] =
+                RgbAt(xi, x - x0, y - y0);
         }
     }
     XDestroyImage(xi);
+    return img;
+}
+
+// A rootless Xwayland draws no root window: the picture is put together from
+// the mapped top-level windows, bottom to top, each within its shape, over black.
+Image Desktop::GrabWindows(const Rect& r) {
+    Image img;
+    img.width = r.w;
+    img.height = r.h;
+    img.pixels.assign(static_cast<std::size_t>(r.w) * r.h, 0);
+    Window rootReturn, parentReturn, *kids = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(dpy_, root_, &rootReturn, &parentReturn, &kids, &count)) {
+        return img;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(dpy_, kids[i], &a) || a.map_state != IsViewable ||
+            a.c_class == InputOnly) {
+            continue;
+        }
+        const int x0 = std::max(r.x, a.x), y0 = std::max(r.y, a.y);
+        const int x1 = std::min(r.x + r.w, a.x + a.width), y1 = std::min(r.y + r.h, a.y + a.height);
+        if (x1 <= x0 || y1 <= y0) {
+            continue;
+        }
+        XImage* xi = XGetImage(dpy_, kids[i], x0 - a.x, y0 - a.y, static_cast<unsigned>(x1 - x0),
+                               static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
+        if (!xi) {
+            continue;
+        }
+        int shapes = 0, ordering = 0;
+        XRectangle* shape = XShapeGetRectangles(dpy_, kids[i], ShapeBounding, &shapes, &ordering);
+        auto inside = [&](int wx, int wy) {
+            for (int k = 0; k < shapes; ++k) {
+                if (wx >= shape[k].x && wy >= shape[k].y && wx < shape[k].x + shape[k].width &&
+                    wy < shape[k].y + shape[k].height) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                if (inside(x - a.x, y - a.y)) {
+                    img.pixels[static_cast<std::size_t>(y - r.y) * r.w + (x - r.x)] =
+                        RgbAt(xi, x - x0, y - y0);
+                }
+            }
+        }
+        if (shape) {
+            XFree(shape);
+        }
+        XDestroyImage(xi);
+    }
+    if (kids) {
+        XFree(kids);
+    }
     return img;
 }
 

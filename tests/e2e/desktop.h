@@ -5,10 +5,13 @@
 // XDamage for repaints.
 #pragma once
 
+#include "tests/e2e/children.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -81,16 +84,29 @@ struct WindowInfo {
     int stackIndex = -1;            // of its top-level ancestor among the root's children
 };
 
+// The desktops the tests run on: an X server with openbox and trayer, or the
+// Wayland session of a compositor, headless, with its Xwayland.
+enum class Compositor { Xvfb, Sway, Mutter, KWin };
+const char* Name(Compositor c);
+
+class WaylandSession;
+
 class Desktop {
   public:
     struct Options {
+        // Xvfb: an X server with openbox (windowManager) and trayer (trayHost). Else
+        // that compositor's session: the harness drives its Xwayland, the
+        // compositor manages the windows, no notification area is there and
+        // programs get no platform chosen, as a player's would.
+        Compositor compositor = Compositor::Xvfb;
         bool windowManager = true;
         bool trayHost = true;
         // In place of the window manager (windowManager false): the harness manages the windows
         // itself and hands out no focus. Each window is mapped and placed as
         // it asks, the keyboard's focus taken from everyone just before, so a
         // program's own request for it, older, is refused; the keyboard goes
-        // nowhere until GiveFocus.
+        // nowhere until GiveFocus. On a compositor's session: the compositor
+        // gives new windows no focus where it can be told so (sway, KWin).
         bool withholdFocus = false;
         std::string screen = "1024x768x24"; // Xvfb's screen: width x height x depth
     };
@@ -103,6 +119,9 @@ class Desktop {
     Display* display() const { return dpy_; }
     const std::string& displayName() const { return displayName_; }
     pid_t serverPid() const { return group_; } // the X server leads the process group
+    Compositor compositor() const { return options_.compositor; }
+    // The compositor's session, on a desktop of a compositor.
+    WaylandSession* session() const { return session_.get(); }
     // A fresh folder of this desktop; HOME and XDG_CONFIG_HOME of started programs.
     const std::string& home() const { return home_; }
     std::string configHome() const { return home_ + "/.config"; }
@@ -202,6 +221,8 @@ class Desktop {
                 const std::vector<std::string>& extraEnv, int keepFd);
     void MakeOpener();
     void StartServer();
+    void Connect();
+    Image GrabWindows(const Rect& r);
     void StartWindowManager();
     void StartTrayHost();
     void Stop();
@@ -217,8 +238,8 @@ class Desktop {
     Display* dpy_ = nullptr;
     Window root_ = 0;
     pid_t group_ = 0;
-    std::vector<pid_t> children_;
-    std::map<pid_t, int> exited_;
+    Children children_;
+    std::unique_ptr<WaylandSession> session_;
     int damageEvent_ = 0;
     std::map<Window, std::pair<unsigned long, std::vector<Rect>>> damage_;
     std::map<Window, std::vector<ButtonReport>> presses_;

@@ -9,30 +9,13 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 using namespace std::chrono_literals;
 
 namespace e2e {
 namespace {
-
-// The values of the settings file by name ("App Left" ...).
-std::map<std::string, long> Stored(const WaylandSession& session) {
-    std::map<std::string, long> values;
-    std::ifstream in(session.configHome() + "/Veltrano/Duplora.conf");
-    for (std::string line; std::getline(in, line);) {
-        const auto eq = line.find('=');
-        if (eq == std::string::npos || line[0] == '[') {
-            continue;
-        }
-        std::string name = line.substr(0, eq);
-        for (std::size_t at; (at = name.find("%20")) != std::string::npos;) {
-            name.replace(at, 3, " ");
-        }
-        values[name] = std::strtol(line.c_str() + eq + 1, nullptr, 0);
-    }
-    return values;
-}
 
 // The 30 cells of the board, each 35 x 35, from a picture of the window.
 std::vector<Image> Cells(const Image& window) {
@@ -137,9 +120,132 @@ TEST_F(Sway, NativelyTheOutlineShowsTheDesktopAndExitStoresNoPlaceTheWindowNever
     const auto status = session.WaitExit(pid_, 30s);
     ASSERT_TRUE(status) << "Ctrl+Q did not end the game";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-    const auto stored = Stored(session);
+    const auto stored = session.ReadStore();
     EXPECT_EQ(stored.count("App Left") ? stored.at("App Left") : -1, kLeft);
     EXPECT_EQ(stored.count("App Top") ? stored.at("App Top") : -1, kTop);
+}
+
+// Natively, driven by a virtual pointer and wtype: a click turns a coin, Space
+// the focus cell's, the strip hands the move to sway (which moves the window
+// with the pointer, not in 15-pixel steps), and EXIT, with the window moved,
+// still stores the place that was loaded: sway tells no client where it is.
+TEST_F(Sway, NativelyClicksKeysAndTheStripAreHandledAndExitKeepsTheLoadedPlace) {
+    WaylandSession session;
+    std::filesystem::create_directories(session.configHome() + "/Veltrano");
+    std::ofstream(session.configHome() + "/Veltrano/Duplora.conf")
+        << "[General]\nApp%20Left=300\nApp%20Top=200\n";
+    ASSERT_TRUE(StartGame(session, Native()));
+    const Rect at = window_.rect;
+    const Rect cell = CellRect(0, 0);
+    const Image back = session.Grab({at.x + cell.x, at.y + cell.y, cell.w, cell.h});
+    auto clickAt = [&](int x, int y) {
+        return session.Pointer({"move:" + std::to_string(at.x + x) + "," + std::to_string(at.y + y),
+                                "wait:50", "press", "wait:30", "release"});
+    };
+    ASSERT_TRUE(clickAt(cell.x + cell.w / 2, cell.y + cell.h / 2));
+    EXPECT_TRUE(session.WaitUntil(
+        [&] { return session.Grab({at.x + cell.x, at.y + cell.y, cell.w, cell.h}) != back; },
+        10s))
+        << "a click did not turn the coin";
+    const Rect next = CellRect(1, 0);
+    const Image nextBack = session.Grab({at.x + next.x, at.y + next.y, next.w, next.h});
+    ASSERT_TRUE(session.Type({"-s", "300", "-k", "Right", "-k", "space"}));
+    EXPECT_TRUE(session.WaitUntil(
+        [&] { return session.Grab({at.x + next.x, at.y + next.y, next.w, next.h}) != nextBack; },
+        10s))
+        << "Space did not turn the coin at the focus cell";
+    // The strip: sway moves the window as far as the pointer goes.
+    const int sx = at.x + kDragStrip.cx(), sy = at.y + kDragStrip.cy();
+    ASSERT_TRUE(session.Pointer({"move:" + std::to_string(sx) + "," + std::to_string(sy),
+                                 "wait:50", "press", "wait:100",
+                                 "move:" + std::to_string(sx + 50) + "," + std::to_string(sy + 30),
+                                 "wait:100",
+                                 "move:" + std::to_string(sx + 100) + "," + std::to_string(sy + 60),
+                                 "wait:100", "release"}));
+    std::optional<WaylandWindow> moved;
+    EXPECT_TRUE(session.WaitUntil(
+        [&] {
+            moved = session.WaitWindow("Duplora", 1s, pid_);
+            return moved && moved->rect.x == at.x + 100 && moved->rect.y == at.y + 60;
+        },
+        10s))
+        << "the strip did not move the window: " << session.DescribeWindows();
+    // EXIT, where the window is now.
+    const Rect now = moved ? moved->rect : at;
+    ASSERT_TRUE(session.Pointer({"move:" + std::to_string(now.x + kExitZone.cx()) + "," +
+                                     std::to_string(now.y + kExitZone.cy()),
+                                 "wait:50", "press", "wait:30", "release"}));
+    const auto status = session.WaitExit(pid_, 30s);
+    ASSERT_TRUE(status) << "EXIT did not end the game";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    const auto stored = session.ReadStore();
+    EXPECT_EQ(stored.count("App Left") ? stored.at("App Left") : -1, 300);
+    EXPECT_EQ(stored.count("App Top") ? stored.at("App Top") : -1, 200);
+}
+
+// Natively "Always on top" is switched off and stored without the window being
+// made anew (sway then places a new one afresh); a second start ends at once
+// with status 0 and leaves the one window.
+TEST_F(Sway, NativelyAlwaysOnTopIsStoredWithoutANewWindowAndASecondStartEnds) {
+    WaylandSession session;
+    ASSERT_TRUE(StartGame(session, Native()));
+    const Rect at = window_.rect;
+    auto clickAt = [&](int x, int y) {
+        return session.Pointer({"move:" + std::to_string(at.x + x) + "," + std::to_string(at.y + y),
+                                "wait:50", "press", "wait:30", "release"});
+    };
+    auto settled = [&](const Rect& r) {
+        Image before = session.Grab({at.x + r.x, at.y + r.y, r.w, r.h});
+        return session.WaitUntil(
+            [&] {
+                Image now = session.Grab({at.x + r.x, at.y + r.y, r.w, r.h});
+                const bool same = now == before;
+                before = now;
+                return same;
+            },
+            10s, 300ms);
+    };
+    const Image board = session.Grab({at.x + kConfigRect.x, at.y + kConfigRect.y, kConfigRect.w,
+                                      kConfigRect.h});
+    ASSERT_TRUE(clickAt(kConfigZone.cx(), kConfigZone.cy()));
+    ASSERT_TRUE(session.WaitUntil(
+        [&] {
+            return session.Grab({at.x + kConfigRect.x, at.y + kConfigRect.y, kConfigRect.w,
+                                 kConfigRect.h}) != board;
+        },
+        10s))
+        << "the gear opened no panel";
+    settled(kConfigRect);
+    const Image box = session.Grab({at.x + kAlwaysBox.x, at.y + kAlwaysBox.y, kAlwaysBox.w,
+                                    kAlwaysBox.h});
+    ASSERT_TRUE(clickAt(kAlwaysBox.x + 8, kAlwaysBox.y + 12));
+    EXPECT_TRUE(session.WaitUntil(
+        [&] {
+            return session.Grab({at.x + kAlwaysBox.x, at.y + kAlwaysBox.y, kAlwaysBox.w,
+                                 kAlwaysBox.h}) != box;
+        },
+        10s))
+        << "the box did not change";
+    ASSERT_TRUE(clickAt(kConfigRect.x + 56 + 48, kConfigRect.y + 144 + 12)); // OK
+    const auto after = session.WaitWindow("Duplora", 10s, pid_);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->id, window_.id) << "the window was made anew";
+    EXPECT_EQ(after->rect, at);
+
+    const pid_t again = session.Start({ProgramPath()}, "second", Native());
+    const auto second = session.WaitExit(again, 30s);
+    ASSERT_TRUE(second) << "the second start did not end";
+    EXPECT_TRUE(WIFEXITED(*second) && WEXITSTATUS(*second) == 0) << *second;
+    int windows = 0;
+    for (const auto& w : session.Windows()) {
+        windows += w.name == "Duplora";
+    }
+    EXPECT_EQ(windows, 1) << session.DescribeWindows();
+
+    ASSERT_TRUE(clickAt(kExitZone.cx(), kExitZone.cy()));
+    const auto status = session.WaitExit(pid_, 30s);
+    ASSERT_TRUE(status) << "EXIT did not end the game";
+    EXPECT_EQ(session.ReadStore()["Always On Top"], 0);
 }
 
 // sway gives the new window no focus: the first board is dealt all the same.

@@ -16,6 +16,9 @@ struct Kind {
     bool placesAsAsked; // the window opens where the program puts it
     bool keepsAbove;    // the window manager keeps it above (_NET_WM_STATE_ABOVE)
 };
+void PrintTo(const Kind& k, std::ostream* os) {
+    *os << Name(k.compositor);
+}
 
 class OnXwayland : public testing::TestWithParam<Kind> {
   protected:

@@ -1,5 +1,7 @@
 #include "tests/e2e/wayland_session.h"
 
+#include "tests/e2e/children.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QJsonArray>
@@ -17,12 +19,9 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace e2e {
 
@@ -32,25 +31,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr uid_t kSessionUser = 65534; // nobody: sway refuses to run as root
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string MakeFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/duplora-sway-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) {
-        throw std::runtime_error("cannot make a temporary folder: " +
-                                 std::string(std::strerror(errno)));
-    }
-    return buf.data();
-}
 
 // A value of the "NAME=value" lines of an environment listing.
 std::string EnvValue(const std::string& listing, const std::string& name) {
@@ -78,6 +58,7 @@ void Collect(const QJsonObject& node, std::vector<WaylandWindow>& out) {
     const QString type = node.value("type").toString();
     if ((type == "con" || type == "floating_con") && node.contains("pid")) {
         WaylandWindow w;
+        w.id = node.value("id").toInteger();
         w.name = node.value("name").toString().toStdString();
         w.appId = node.value("app_id").toString().toStdString();
         w.shell = node.value("shell").toString().toStdString();
@@ -103,6 +84,8 @@ std::string WaylandSession::Unavailable(Compositor c) {
     }
     std::vector<const char*> tools = {"unshare", "nsenter", "Xwayland", "xwininfo", "xprop"};
     switch (c) {
+    case Compositor::Xvfb:
+        break;
     case Compositor::Sway:
         tools.insert(tools.end(), {"sway", "swaymsg", "grim", "wtype", "setpriv", "xhost"});
         break;
@@ -123,6 +106,8 @@ std::string WaylandSession::Unavailable(Compositor c) {
 
 const char* Name(Compositor c) {
     switch (c) {
+    case Compositor::Xvfb:
+        return "x11";
     case Compositor::Sway:
         return "sway";
     case Compositor::Mutter:
@@ -134,7 +119,7 @@ const char* Name(Compositor c) {
 }
 
 WaylandSession::WaylandSession(const Options& options) {
-    home_ = MakeFolder();
+    home_ = MakeTempFolder("duplora-sway-");
     try {
         fs::permissions(home_, fs::perms::owner_all | fs::perms::group_read |
                                    fs::perms::group_exec | fs::perms::others_read |
@@ -146,11 +131,11 @@ WaylandSession::WaylandSession(const Options& options) {
         compositorRuntime_ = home_ + "/compositor";
         fs::permissions(ownRuntime_, fs::perms::owner_all, fs::perm_options::replace);
         fs::permissions(compositorRuntime_, fs::perms::owner_all, fs::perm_options::replace);
-        const std::string opener = home_ + "/opener/xdg-open";
-        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$*\" >>'" << home_
-                              << "/logs/opened'\n";
-        fs::permissions(opener, fs::perms::owner_all, fs::perm_options::replace);
+        MakeOpener(home_ + "/opener", home_ + "/logs/opened");
+        kind_ = options.compositor;
         switch (options.compositor) {
+        case Compositor::Xvfb:
+            throw std::runtime_error("no compositor chosen");
         case Compositor::Sway:
             StartSway(options);
             break;
@@ -158,7 +143,7 @@ WaylandSession::WaylandSession(const Options& options) {
             StartMutter();
             break;
         case Compositor::KWin:
-            StartKWin();
+            StartKWin(options);
             break;
         }
     } catch (...) {
@@ -274,7 +259,20 @@ void WaylandSession::StartMutter() {
 // The packaged binary carries a file capability, which a container may refuse
 // to run: a copy of it has none. Its session command writes the environment
 // it is given (DISPLAY among it) and waits.
-void WaylandSession::StartKWin() {
+void WaylandSession::StartKWin(const Options& options) {
+    fs::create_directories(compositorRuntime_ + "/.config");
+    if (!options.focusNewWindows) {
+        std::ofstream(compositorRuntime_ + "/.config/kwinrc")
+            << "[Windows]\nFocusStealingPreventionLevel=4\n";
+    }
+    if (options.nativePlace) {
+        // Position rule 3: applied at first, the window may move after.
+        std::ofstream(compositorRuntime_ + "/.config/kwinrulesrc")
+            << "[General]\ncount=1\nrules=1\n\n[1]\nDescription=game\nwmclass="
+            << DUPLORA_E2E_APP_ID << "\nwmclassmatch=1\nposition="
+            << options.nativePlace->first << "," << options.nativePlace->second
+            << "\npositionrule=3\n";
+    }
     const std::string kwin = home_ + "/kwin_wayland";
     fs::copy_file("/usr/bin/kwin_wayland", kwin);
     const std::string script =
@@ -285,7 +283,10 @@ void WaylandSession::StartKWin() {
     compositor_ = Spawn({"unshare", "-m", "--propagation", "private", "sh", "-c", script},
                         "compositor",
                         {"HOME=" + compositorRuntime_, "XDG_RUNTIME_DIR=" + compositorRuntime_,
-                         "PATH=/usr/sbin:/usr/bin:/sbin:/bin"});
+                         "PATH=/usr/sbin:/usr/bin:/sbin:/bin",
+                         // Fake input for the tests' own client, which no
+                         // desktop file of the session names.
+                         "KWIN_WAYLAND_NO_PERMISSION_CHECKS=1"});
     std::string listing;
     WaitUntil(
         [&] {
@@ -319,7 +320,7 @@ std::optional<XwaylandWindow> WaylandSession::XWindow(const std::string& name) {
         fs::remove(out, ec);
         const pid_t pid = Spawn(argv, "x-output", XEnv());
         const auto status = WaitExit(pid, Ms(20000));
-        std::erase(children_, pid);
+        children_.Forget(pid);
         if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
             return std::nullopt;
         }
@@ -361,22 +362,7 @@ WaylandSession::~WaylandSession() {
 }
 
 void WaylandSession::Stop() {
-    for (pid_t pid : children_) {
-        kill(-pid, SIGTERM);
-    }
-    const auto deadline = Clock::now() + std::chrono::seconds(3);
-    for (pid_t pid : children_) {
-        while (Running(pid) && Clock::now() < deadline) {
-            std::this_thread::sleep_for(Ms(20));
-        }
-        if (Running(pid)) {
-            kill(-pid, SIGKILL);
-            int status = 0;
-            waitpid(pid, &status, 0);
-            exited_[pid] = status;
-        }
-    }
-    children_.clear();
+    children_.StopAll();
     if (!home_.empty() && !std::getenv("DUPLORA_E2E_KEEP")) {
         std::error_code ec;
         fs::remove_all(home_, ec);
@@ -385,43 +371,8 @@ void WaylandSession::Stop() {
 }
 
 pid_t WaylandSession::Spawn(const std::vector<std::string>& argv, const std::string& logName,
-                         const std::vector<std::string>& env) {
-    std::vector<char*> cargv;
-    for (const auto& a : argv) {
-        cargv.push_back(const_cast<char*>(a.c_str()));
-    }
-    cargv.push_back(nullptr);
-    std::vector<char*> cenv;
-    for (const auto& e : env) {
-        cenv.push_back(const_cast<char*>(e.c_str()));
-    }
-    cenv.push_back(nullptr);
-    const std::string log = home_ + "/logs/" + logName;
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid < 0) {
-        throw std::runtime_error("fork failed");
-    }
-    if (pid == 0) {
-        setpgid(0, 0);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) {
-            _exit(127);
-        }
-        int in = open("/dev/null", O_RDONLY);
-        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(out, 2);
-        for (int fd = 3; fd < 1024; ++fd) {
-            close(fd);
-        }
-        execvpe(cargv[0], cargv.data(), cenv.data());
-        _exit(127);
-    }
-    setpgid(pid, pid);
-    children_.push_back(pid);
-    return pid;
+                            const std::vector<std::string>& env) {
+    return children_.Spawn(argv, env, home_ + "/logs/" + logName);
 }
 
 std::vector<std::string> WaylandSession::ToolEnv() const {
@@ -431,18 +382,7 @@ std::vector<std::string> WaylandSession::ToolEnv() const {
 
 pid_t WaylandSession::Start(const std::vector<std::string>& argv, const std::string& logName,
                          const std::vector<std::string>& extraEnv) {
-    const std::set<std::string> replaced = {
-        "DISPLAY",         "HOME",           "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR",
-        "XDG_DATA_HOME",   "XDG_CACHE_HOME", "QT_QPA_PLATFORM", "XAUTHORITY",
-        "WAYLAND_DISPLAY", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS", "PULSE_SERVER",
-        "PATH",            "BROWSER",        "DEFAULT_BROWSER", "XDG_SESSION_TYPE"};
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (!replaced.count(entry.substr(0, entry.find('=')))) {
-            env.push_back(entry);
-        }
-    }
+    std::vector<std::string> env = InheritedEnvironment();
     const char* path = std::getenv("PATH");
     env.insert(env.end(),
                {"HOME=" + home_, "XDG_CONFIG_HOME=" + configHome(),
@@ -455,14 +395,7 @@ pid_t WaylandSession::Start(const std::vector<std::string>& argv, const std::str
     if (!xAuthority_.empty()) {
         env.push_back("XAUTHORITY=" + xAuthority_);
     }
-    for (const auto& e : extraEnv) {
-        const bool remove = e.find('=') == std::string::npos;
-        const std::string name = remove ? e + "=" : e.substr(0, e.find('=') + 1);
-        std::erase_if(env, [&](const std::string& entry) { return entry.starts_with(name); });
-        if (!remove) {
-            env.push_back(e);
-        }
-    }
+    Override(env, extraEnv);
     // In the session's mount namespace, where the X display's socket is sway's.
     std::vector<std::string> inSession = {"nsenter", "-t", std::to_string(compositor_), "-m", "--"};
     inSession.insert(inSession.end(), argv.begin(), argv.end());
@@ -470,28 +403,35 @@ pid_t WaylandSession::Start(const std::vector<std::string>& argv, const std::str
 }
 
 bool WaylandSession::Running(pid_t pid) {
-    if (exited_.count(pid)) {
-        return false;
-    }
-    int status = 0;
-    const pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) {
-        exited_[pid] = status;
-        return false;
-    }
-    return r == 0;
+    return children_.Running(pid);
 }
 
 std::optional<int> WaylandSession::WaitExit(pid_t pid, Ms timeout) {
     if (!WaitUntil([&] { return !Running(pid); }, timeout)) {
         return std::nullopt;
     }
-    const auto it = exited_.find(pid);
-    return it == exited_.end() ? std::nullopt : std::optional<int>(it->second);
+    return children_.WaitStatus(pid);
 }
 
 std::string WaylandSession::ReadLog(const std::string& name) const {
     return ReadText(home_ + "/logs/" + name);
+}
+
+std::map<std::string, long> WaylandSession::ReadStore() const {
+    std::map<std::string, long> values;
+    std::istringstream in(ReadText(configHome() + "/Veltrano/Duplora.conf"));
+    for (std::string line; std::getline(in, line);) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos || line[0] == '[') {
+            continue;
+        }
+        std::string name = line.substr(0, eq);
+        for (std::size_t at; (at = name.find("%20")) != std::string::npos;) {
+            name.replace(at, 3, " ");
+        }
+        values[name] = std::strtol(line.c_str() + eq + 1, nullptr, 0);
+    }
+    return values;
 }
 
 std::optional<std::string> WaylandSession::Output(const std::vector<std::string>& argv) {
@@ -500,9 +440,12 @@ std::optional<std::string> WaylandSession::Output(const std::vector<std::string>
     fs::remove(out, ec);
     const pid_t pid = Spawn(argv, "tool-output", ToolEnv());
     const auto status = WaitExit(pid, Ms(20000));
-    std::erase(children_, pid);
     if (!status) {
         kill(-pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    children_.Forget(pid);
+    if (!status) {
         return std::nullopt;
     }
     if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
@@ -567,6 +510,20 @@ Image WaylandSession::Grab(const Rect& r) {
         }
     }
     return img;
+}
+
+bool WaylandSession::Pointer(const std::vector<std::string>& steps) {
+    std::vector<std::string> argv = {E2E_VIRTUAL_POINTER, "1024x768"};
+    argv.insert(argv.end(), steps.begin(), steps.end());
+    return Output(argv).has_value();
+}
+
+bool WaylandSession::RemoteDesktop(const std::vector<std::string>& steps) {
+    // Debian's own Python, which python3-gi serves.
+    std::vector<std::string> argv = {"/usr/bin/python3", DUPLORA_E2E_REMOTE_DESKTOP,
+                                     "unix:path=" + compositorRuntime_ + "/bus"};
+    argv.insert(argv.end(), steps.begin(), steps.end());
+    return Output(argv).has_value();
 }
 
 bool WaylandSession::Type(const std::vector<std::string>& args) {

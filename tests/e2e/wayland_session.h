@@ -7,6 +7,7 @@
 // wtype types keys; on every kind the X tools read the Xwayland windows.
 #pragma once
 
+#include "tests/e2e/children.h"
 #include "tests/e2e/desktop.h"
 
 #include <functional>
@@ -20,6 +21,7 @@ namespace e2e {
 
 // A window as sway tells of it.
 struct WaylandWindow {
+    long id = 0; // sway's, new when a window is made anew
     std::string name;
     std::string appId;  // native Wayland windows
     std::string shell;  // "xdg_shell" or "xwayland"
@@ -28,8 +30,6 @@ struct WaylandWindow {
     bool focused = false;
 };
 
-enum class Compositor { Sway, Mutter, KWin };
-const char* Name(Compositor c);
 
 // An X window of the session's Xwayland, as the X tools tell of it.
 struct XwaylandWindow {
@@ -43,8 +43,13 @@ class WaylandSession {
     struct Options {
         Compositor compositor = Compositor::Sway;
         // false: sway gives a new game window no focus (the first window of a
-        // workspace always has it: start another before)
+        // workspace always has it: start another before); KWin's focus
+        // stealing prevention gives no new window the focus. mutter has no
+        // such setting.
         bool focusNewWindows = true;
+        // KWin: a window rule puts the game's native window there at first
+        // (KWin tells no client where its windows are). mutter: unused.
+        std::optional<std::pair<int, int>> nativePlace;
     };
     // Throws std::runtime_error when the session cannot start; Unavailable()
     // says beforehand when it cannot (not root, sway missing).
@@ -61,6 +66,7 @@ class WaylandSession {
     const std::string& home() const { return home_; }
     std::string configHome() const { return home_ + "/.config"; }
     const std::string& xDisplay() const { return xDisplay_; } // sway's Xwayland
+    const std::string& xAuthority() const { return xAuthority_; } // empty: none needed
     pid_t compositorPid() const { return compositor_; }
 
     // Starts a program with HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR, the
@@ -69,8 +75,12 @@ class WaylandSession {
     pid_t Start(const std::vector<std::string>& argv, const std::string& logName,
                 const std::vector<std::string>& extraEnv = {});
     bool Running(pid_t pid);
+    // The wait status of a program of the session that has ended.
+    std::optional<int> WaitStatus(pid_t pid) const { return children_.WaitStatus(pid); }
     std::optional<int> WaitExit(pid_t pid, Ms timeout);
     std::string ReadLog(const std::string& name) const;
+    // The values of the game's settings file by name ("App Left" ...).
+    std::map<std::string, long> ReadStore() const;
 
     std::vector<WaylandWindow> Windows();
     // A window of that name (of that process, unless 0).
@@ -78,6 +88,14 @@ class WaylandSession {
     std::string DescribeWindows();
     // The screen's pixels, read with grim.
     Image Grab(const Rect& r);
+    // Pointer steps ("move:X,Y", "press", "release", "wait:MS") and on KWin
+    // keys ("keydown:CODE", "keyup:CODE", Linux key codes), through sway's
+    // virtual pointer or KWin's fake input; true once they have been handled.
+    bool Pointer(const std::vector<std::string>& steps);
+    // Steps of tests/e2e/remote_desktop.py on mutter, through its remote
+    // desktop interface; true once mutter has handled them.
+    bool RemoteDesktop(const std::vector<std::string>& steps);
+    Compositor compositor() const { return kind_; }
     // wtype with these arguments (keys to the focused window).
     bool Type(const std::vector<std::string>& args);
     // The X window of that name on the session's Xwayland.
@@ -94,15 +112,15 @@ class WaylandSession {
     void Stop();
     void StartSway(const Options& options);
     void StartMutter();
-    void StartKWin();
+    void StartKWin(const Options& options);
     std::vector<std::string> XEnv() const;
 
     std::string home_;
     std::string compositorRuntime_, ownRuntime_;
     std::string waylandDisplay_, swaySocket_, xDisplay_, xAuthority_;
+    Compositor kind_ = Compositor::Sway;
     pid_t compositor_ = 0;
-    std::vector<pid_t> children_;
-    std::map<pid_t, int> exited_;
+    Children children_;
 };
 
 } // namespace e2e

@@ -1,0 +1,144 @@
+// The game natively in the Wayland sessions of KDE (KWin) and GNOME (mutter),
+// headless, as a player gets it with `-platform wayland`. Input comes from the
+// compositor itself: KWin's fake input, mutter's remote desktop interface.
+// Neither tells a client where its windows are and the tests read no pixels
+// there, so what is checked is what ends the game: Ctrl+Q does, and on KWin,
+// where a window rule puts the window at a known place, a click on EXIT does
+// after the strip has handed the move to KWin (the click lands where the
+// window has gone); EXIT stores no place the window never had.
+#include "tests/e2e/game.h"
+#include "tests/e2e/wayland_session.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace std::chrono_literals;
+
+namespace e2e {
+namespace {
+
+struct Native {
+    Compositor compositor;
+    int x, y;     // where the window opens, where that is known
+    bool pointer; // the pointer can aim at the window
+};
+void PrintTo(const Native& n, std::ostream* os) {
+    *os << Name(n.compositor);
+}
+
+// The steps of a pointer path (points of the screen, "press", "release",
+// "wait:MS") and of keys (X key symbols) for each compositor's input.
+std::string At(int x, int y) {
+    return "move:" + std::to_string(x) + "," + std::to_string(y);
+}
+std::vector<std::string> CtrlQ(Compositor c) {
+    if (c == Compositor::KWin) {
+        return {"keydown:29", "keydown:16", "keyup:16", "keyup:29"}; // Linux key codes
+    }
+    return {"key:0xffe3:1", "key:0x71:1", "key:0x71:0", "key:0xffe3:0"}; // Control_L, q
+}
+
+class Natively : public testing::TestWithParam<Native> {
+  protected:
+    void SetUp() override {
+        if (const std::string why = WaylandSession::Unavailable(GetParam().compositor);
+            !why.empty()) {
+            GTEST_SKIP() << why;
+        }
+        WaylandSession::Options options;
+        options.compositor = GetParam().compositor;
+        options.nativePlace = std::make_pair(GetParam().x, GetParam().y);
+        session_ = std::make_unique<WaylandSession>(options);
+    }
+    void Load(int left, int top) {
+        std::filesystem::create_directories(session_->configHome() + "/Veltrano");
+        std::ofstream(session_->configHome() + "/Veltrano/Duplora.conf")
+            << "[General]\nApp%20Left=" << left << "\nApp%20Top=" << top << "\n";
+    }
+    void Start() {
+        std::vector<std::string> env = {"QT_QPA_PLATFORM=wayland"};
+        // As on sway: Qt's Wayland plugin holds memory the leak check cannot name.
+        if (const char* asan = std::getenv("ASAN_OPTIONS"); asan && *asan) {
+            env.push_back(std::string("ASAN_OPTIONS=") + asan + ":detect_leaks=0");
+        }
+        pid_ = session_->Start({ProgramPath()}, "duplora", env);
+    }
+    bool Drive(const std::vector<std::string>& steps) {
+        return GetParam().compositor == Compositor::KWin ? session_->Pointer(steps)
+                                                         : session_->RemoteDesktop(steps);
+    }
+    // Repeats the steps until the game has ended (its window may not be there
+    // the first times); its wait status.
+    std::optional<int> UntilEnded(const std::vector<std::string>& steps) {
+        std::optional<int> status;
+        session_->WaitUntil(
+            [&] {
+                if (!Drive(steps)) {
+                    return false;
+                }
+                status = session_->WaitExit(pid_, 500ms);
+                return status.has_value();
+            },
+            Game::kStartTimeout, Ms(0));
+        return status;
+    }
+    std::vector<std::string> ClickAt(int x, int y) {
+        return {At(x, y), "wait:50", "press", "wait:30", "release"};
+    }
+    std::unique_ptr<WaylandSession> session_;
+    pid_t pid_ = 0;
+};
+
+// On a first run EXIT stores the default place, not the compositor's, and
+// never 0, 0.
+TEST_P(Natively, CtrlQEndsTheGameAndAFirstRunStoresTheDefaultPlace) {
+    Start();
+    const auto status = UntilEnded(CtrlQ(GetParam().compositor));
+    ASSERT_TRUE(status) << "Ctrl+Q did not end the game\n" << session_->ReadLog("duplora");
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    auto stored = session_->ReadStore();
+    EXPECT_EQ(stored["App Left"], kLeft);
+    EXPECT_EQ(stored["App Top"], kTop);
+}
+
+// The strip moves the window with the pointer (the compositor's own move, no
+// 15-pixel steps): EXIT, clicked where it has gone, ends the game, which keeps
+// the loaded place.
+TEST_P(Natively, TheStripMovesTheWindowAndExitKeepsTheLoadedPlace) {
+    if (!GetParam().pointer) {
+        GTEST_SKIP() << "mutter tells no client where it put the window, and has no rule to "
+                        "put it somewhere: the pointer (relative motion only, without a screen "
+                        "cast) cannot aim at EXIT";
+    }
+    Load(300, 200);
+    Start();
+    constexpr int dx = 100, dy = 60;
+    const int x = GetParam().x, y = GetParam().y;
+    const int sx = x + kDragStrip.cx(), sy = y + kDragStrip.cy();
+    std::vector<std::string> steps = {At(sx, sy),           "wait:50",  "press",
+                                      "wait:100",           At(sx + dx / 2, sy + dy / 2),
+                                      "wait:100",           At(sx + dx, sy + dy),
+                                      "wait:100",           "release",  "wait:200"};
+    const auto exit = ClickAt(x + dx + kExitZone.cx(), y + dy + kExitZone.cy());
+    steps.insert(steps.end(), exit.begin(), exit.end());
+    const auto status = UntilEnded(steps);
+    ASSERT_TRUE(status) << "a click on EXIT where the strip took the window did not end the game\n"
+                        << session_->ReadLog("duplora");
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    auto stored = session_->ReadStore();
+    EXPECT_EQ(stored["App Left"], 300);
+    EXPECT_EQ(stored["App Top"], 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Natively,
+                         testing::Values(Native{Compositor::KWin, 400, 300, true},
+                                         Native{Compositor::Mutter, 0, 0, false}),
+                         [](const testing::TestParamInfo<Native>& info) {
+                             return std::string(Name(info.param.compositor));
+                         });
+
+} // namespace
+} // namespace e2e
