@@ -11,15 +11,23 @@ using namespace win32;
 
 namespace {
 
-void Paint(ParentImpl& p, HWND hwnd) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    const RECT area = ps.rcPaint;
+// Draws an area of the parent's client area onto dc.
+void PaintArea(ParentImpl& p, HDC dc, const RECT& area) {
     const int w = area.right - area.left, h = area.bottom - area.top;
     if (w > 0 && h > 0) {
         // Drawn off screen first, so that no control is seen half drawn.
-        HDC mem = CreateCompatibleDC(dc);
-        HBITMAP surface = CreateCompatibleBitmap(dc, w, h);
+        // Memory DCs and DIB sections made without the window's DC: under Wine a
+        // bitmap or DC made from a window's DC looks up the displays each time.
+        HDC mem = CreateCompatibleDC(nullptr);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = -h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HBITMAP surface = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         HGDIOBJ old = SelectObject(mem, surface);
         SetViewportOrgEx(mem, -area.left, -area.top, nullptr);
         TColor colour = p.owner ? p.owner->Color() : clBtnFace;
@@ -48,10 +56,28 @@ void Paint(ParentImpl& p, HWND hwnd) {
         DeleteObject(surface);
         DeleteDC(mem);
     }
+}
+
+void Paint(ParentImpl& p, HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    PaintArea(p, dc, ps.rcPaint);
     EndPaint(hwnd, &ps);
 }
 
 } // namespace
+
+// Draws the area straight onto the window, as its next WM_PAINT would, and
+// takes it out of what is left to repaint.
+void win32::PaintAtOnce(ParentImpl& p, const RECT& area) {
+    if (!p.hwnd || IsRectEmpty(&area)) {
+        return;
+    }
+    HDC dc = GetDC(p.hwnd);
+    PaintArea(p, dc, area);
+    ReleaseDC(p.hwnd, dc);
+    ValidateRect(p.hwnd, &area);
+}
 
 namespace win32 {
 

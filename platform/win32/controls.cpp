@@ -119,7 +119,7 @@ void PaintControl(const TControl::Impl& c, HDC dc, UINT dpi) {
         } else if (c.picture && c.picture->impl().handle) {
             // Unscaled, from the control's corner, cut at its edges.
             const TBitmap::Impl& b = c.picture->impl();
-            HDC src = CreateCompatibleDC(dc);
+            HDC src = CreateCompatibleDC(nullptr);
             HGDIOBJ old = SelectObject(src, b.handle);
             BitBlt(dc, c.left, c.top, std::min(c.width, b.width), std::min(c.height, b.height), src, 0, 0,
                    SRCCOPY);
@@ -247,11 +247,15 @@ void RepaintControl(TControl::Impl& c) {
     } else if (!c.Windowed() && c.host && c.host->hwnd) {
         TBitmap::Impl* drawn = c.picture ? &c.picture->impl() : nullptr;
         if (drawn && drawn->changed) {
-            // Only what drawing marked: the rest of the control shows as it is.
+            // Only what drawing marked, straight onto the window: the rest of
+            // the control shows as it is.
             drawn->changed = false;
-        } else {
-            InvalidateOnParent(c, RectOf(c));
+            const RECT area = drawn->pending;
+            drawn->pending = RECT{};
+            PaintAtOnce(*c.host, area);
+            return;
         }
+        InvalidateOnParent(c, RectOf(c));
         UpdateWindow(c.host->hwnd);
     }
 }

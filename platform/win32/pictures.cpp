@@ -206,6 +206,7 @@ void TBitmap::Impl::Changed(const RECT& area) {
     RECT bounds = win32::DeviceRect(RectOf(*owner), dpi);
     IntersectRect(&r, &r, &bounds);
     InvalidateRect(owner->host->hwnd, &r, FALSE);
+    UnionRect(&pending, &pending, &r);
     changed = true;
 }
 

@@ -140,6 +140,7 @@ struct TBitmap::Impl {
     // Drawing has marked a part of the control for repainting since it last
     // repainted at once: a repaint at once then sends only what changed.
     bool changed = false;
+    RECT pending{}; // what drawing marked since, on the window, in device pixels
     // The picture's asset, whose double-size art Doubled() decodes ("" for none).
     std::string art;
     // A drawing surface (a control's Canvas): its double-size side is made on
@@ -189,6 +190,10 @@ inline RECT RectOf(const TControl::Impl& c) {
 }
 // Draws a drawn control onto its parent's surface, in device pixels at dpi.
 void PaintControl(const TControl::Impl& c, HDC dc, UINT dpi);
+namespace win32 {
+// Paints an area of a parent's window now, without waiting for WM_PAINT.
+void PaintAtOnce(ParentImpl& p, const RECT& area);
+} // namespace win32
 
 namespace win32 {
 
