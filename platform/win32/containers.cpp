@@ -70,7 +70,7 @@ void Paint(ParentImpl& p, HWND hwnd) {
 // Draws the area straight onto the window, as its next WM_PAINT would, and
 // takes it out of what is left to repaint.
 void win32::PaintAtOnce(ParentImpl& p, const RECT& area) {
-    if (!p.hwnd || IsRectEmpty(&area)) {
+    if (!p.hwnd || IsRectEmpty(&area) || !IsWindowVisible(p.hwnd)) {
         return;
     }
     HDC dc = GetDC(p.hwnd);

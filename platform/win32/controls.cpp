@@ -43,8 +43,9 @@ void WindowKind(ControlKind kind, const char*& windowClass, DWORD& style) {
 }
 
 // Repaints an area of the parent later.
+// A window not shown (or on one not shown) is repainted whole when it shows.
 void InvalidateOnParent(const TControl::Impl& c, const RECT& r) {
-    if (c.host && c.host->hwnd) {
+    if (c.host && c.host->hwnd && IsWindowVisible(c.host->hwnd)) {
         const RECT device = DeviceRect(r, DpiOf(*c.host));
         InvalidateRect(c.host->hwnd, &device, FALSE);
     }
@@ -241,6 +242,10 @@ void InvalidateControl(TControl::Impl& c) {
 }
 
 void RepaintControl(TControl::Impl& c) {
+    const HWND shownOn = c.hwnd ? c.hwnd : c.host ? c.host->hwnd : nullptr;
+    if (shownOn && !IsWindowVisible(shownOn)) {
+        return; // painted whole when it shows
+    }
     if (c.hwnd) {
         InvalidateRect(c.hwnd, nullptr, TRUE);
         UpdateWindow(c.hwnd);

@@ -193,8 +193,9 @@ void TBitmap::Impl::Free() {
 }
 
 void TBitmap::Impl::Changed(const RECT& area) {
-    if (!owner || owner->hwnd || !owner->host || !owner->host->hwnd) {
-        return;
+    if (!owner || owner->hwnd || !owner->host || !owner->host->hwnd ||
+        !IsWindowVisible(owner->host->hwnd)) {
+        return; // a window not shown is repainted whole when it shows
     }
     const UINT dpi = win32::DpiOf(*owner->host);
     RECT r = area;
