@@ -59,6 +59,12 @@ void Rescale(TForm::Impl& f, UINT dpi);
 void ApplyMask(TForm::Impl& f);
 // The form's window size for its client size at a density.
 SIZE FormSize(const TForm::Impl& f, UINT dpi);
+// Makes the form's window, if not made yet, with what was asked of it meanwhile.
+void MakeFormWindow(TForm::Impl& f);
+// The key handler and press watch set on a form before its window was made:
+// given to the window once made, or forgotten with the form.
+void WatchMadeForm(TForm::Impl& f);
+void ForgetWaitingWatches(TForm::Impl& f);
 
 // Colours: TColor keeps red in the low byte, as COLORREF does.
 inline COLORREF ToColorRef(TColor c) {
