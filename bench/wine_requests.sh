@@ -9,8 +9,10 @@
 # SWP_SHOWWINDOW; Wine also asks for a hidden window's update region when it
 # is moved or shaped) and, with --board, at the deal's 30th coin repaint, the
 # whole first board: the deal repaints its coins one by one, each either as a
-# paint (get_update_region) or straight onto the window, which then takes the
-# coin out of what is left to paint (redraw_window with RDW_VALIDATE, flags 8).
+# paint (get_update_region) or straight onto the window, which costs no
+# request: then the board is whole at the first wait for messages
+# (get_message) after the post that the first coin's drawing sends to mark
+# what was drawn (message 0x8003, WM_APP + 3).
 #   sh bench/wine_requests.sh PROGRAM.exe WARMUP.exe [--board]
 # Prints one Markdown table row: | requests to the first window | to the first
 # paint | to the whole first board | windows made before the first paint |
@@ -79,8 +81,9 @@ grep -E "^$thread: [a-z_]+\\(" "$out/server.log" | grep -v ' = ' |
       if (name == "set_window_pos" && match($0, /swp_flags=[0-9a-f]+/) &&
           int(hex(substr($0, RSTART + 10, RLENGTH - 10)) / 64) % 2 == 1) shown = 1
       if (name == "get_update_region" && shown) { paints++; if (paints == 1) paint = n }
-      if (paint && (name == "get_update_region" || (name == "redraw_window" && $0 ~ /flags=00000008/))) {
-        coins++; if (coins == 30) whole = n }
+      if (paint && name == "get_update_region") { coins++; if (coins == 30 && !whole) whole = n }
+      if (paint && name == "send_message" && $0 ~ /msg=00008003/) drawn = 1
+      if (drawn && name == "get_message" && !whole) whole = n
       if (!paint) count[name]++ }
     END {
       top = ""

@@ -67,8 +67,7 @@ void Paint(ParentImpl& p, HWND hwnd) {
 
 } // namespace
 
-// Draws the area straight onto the window, as its next WM_PAINT would, and
-// takes it out of what is left to repaint.
+// Draws the area straight onto the window, as its next WM_PAINT would.
 void win32::PaintAtOnce(ParentImpl& p, const RECT& area) {
     if (!p.hwnd || IsRectEmpty(&area) || !IsWindowVisible(p.hwnd)) {
         return;
@@ -76,7 +75,6 @@ void win32::PaintAtOnce(ParentImpl& p, const RECT& area) {
     HDC dc = GetDC(p.hwnd);
     PaintArea(p, dc, area);
     ReleaseDC(p.hwnd, dc);
-    ValidateRect(p.hwnd, &area);
 }
 
 namespace win32 {

@@ -1,7 +1,8 @@
 // A picture control repainted at once: what drawing marked is on the window
 // when Refresh returns, painted straight onto it with no WM_PAINT, and nothing
-// is left to paint there; what was drawn on a window not shown is painted when
-// it shows.
+// is left to paint there; a drawing not repainted at once is marked for the
+// window's next paint once the message loop runs; what was drawn on a window
+// not shown is painted when it shows.
 #include "platform/win32/win32_impl.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,15 @@ LRESULT CALLBACK CountingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 void Pump() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// Only the posted messages: no paint.
+void PumpPosted() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE)) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
@@ -75,13 +85,16 @@ TEST(RepaintAtOnce, TheMarkedBlockIsPaintedStraightOntoTheWindowAndLeftNowhereTo
         EXPECT_EQ(shown, RGB(0xC0, 0x20, 0x10));
         EXPECT_EQ(beside, RGB(0xFF, 0xFF, 0xFF));
     }
-    // Marked without a repaint at once, it waits for the window's next paint.
+    // Drawn without a repaint at once, it is marked for the window's next
+    // paint once the loop runs; what was repainted at once is not.
     board.Canvas().CopyFrom(coin, 35, 35, 0, 0);
     const RECT waiting = win32::DeviceRect(RECT{25, 55, 25 + 35, 55 + 35}, dpi);
+    PumpPosted();
     EXPECT_TRUE(LeftToPaint(hwnd, waiting));
-    board.Refresh();
+    EXPECT_FALSE(LeftToPaint(hwnd, drawn));
+    Pump();
     EXPECT_FALSE(LeftToPaint(hwnd, waiting));
-    EXPECT_EQ(gPaints, 0);
+    EXPECT_EQ(gPaints, 1);
     SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gFormProc));
 }
 
