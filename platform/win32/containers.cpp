@@ -1,9 +1,13 @@
 // What a form or a panel does for the controls it holds: painting the drawn
 // ones, routing the pointer among them, the colours of its child windows and
-// the commands they send. The window procedure that forms and panels share.
+// the commands they send; the drawings on picture controls marked for the next
+// paint. The window procedure that forms and panels share.
 #include "platform/win32/win32_impl.h"
 
 #include <windowsx.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace duplora {
 
@@ -233,5 +237,62 @@ LRESULT ContainerMessage(ParentImpl& p, HWND hwnd, UINT msg, WPARAM wp, LPARAM l
 }
 
 } // namespace win32
+
+// ---- drawings marked for the next paint ------------------------------------------
+
+namespace {
+// The drawn bitmaps whose drawing is not marked on their windows yet.
+std::vector<TBitmap::Impl*>& Waiting() {
+    static std::vector<TBitmap::Impl*> waiting;
+    return waiting;
+}
+} // namespace
+
+// A drawing is marked on the window only once control is back in a message
+// loop, so that one repainted at once, as every coin drawn is, costs no
+// invalidation of its own.
+void TBitmap::Impl::Changed(const RECT& area) {
+    if (!owner || owner->hwnd || !owner->host || !owner->host->hwnd ||
+        !IsWindowVisible(owner->host->hwnd)) {
+        return; // a window not shown is repainted whole when it shows
+    }
+    const UINT dpi = win32::DpiOf(*owner->host);
+    RECT r = area;
+    OffsetRect(&r, owner->left, owner->top);
+    r = win32::DeviceRect(r, dpi);
+    if (dpi != 96) {
+        InflateRect(&r, 1, 1); // a smoothly scaled pixel reaches into its neighbours
+    }
+    RECT bounds = win32::DeviceRect(RectOf(*owner), dpi);
+    IntersectRect(&r, &r, &bounds);
+    UnionRect(&pending, &pending, &r);
+    changed = true;
+    if (!waiting) {
+        waiting = true;
+        if (Waiting().empty()) {
+            PostMessageA(win32::UtilityWindow(), win32::kShowDrawn, 0, 0);
+        }
+        Waiting().push_back(this);
+    }
+}
+
+void win32::ShowDrawn() {
+    const std::vector<TBitmap::Impl*> waiting = std::move(Waiting());
+    Waiting().clear();
+    for (TBitmap::Impl* b : waiting) {
+        b->waiting = false;
+        if (b->changed && b->owner && b->owner->host && b->owner->host->hwnd) {
+            InvalidateRect(b->owner->host->hwnd, &b->pending, FALSE);
+        }
+        b->changed = false;
+        b->pending = RECT{};
+    }
+}
+
+void win32::ForgetDrawn(TBitmap::Impl& b) {
+    auto& all = Waiting();
+    all.erase(std::remove(all.begin(), all.end(), &b), all.end());
+    b.waiting = false;
+}
 
 } // namespace duplora

@@ -183,19 +183,9 @@ void TBitmap::Impl::Make(int w, int h) {
     bits = static_cast<std::uint32_t*>(memory);
 }
 
-namespace {
-// The drawn bitmaps whose drawing is not marked on their windows yet.
-std::vector<TBitmap::Impl*>& Waiting() {
-    static std::vector<TBitmap::Impl*> waiting;
-    return waiting;
-}
-} // namespace
-
 void TBitmap::Impl::Free() {
     if (waiting) {
-        auto& all = Waiting();
-        all.erase(std::remove(all.begin(), all.end(), this), all.end());
-        waiting = false;
+        win32::ForgetDrawn(*this);
     }
     if (handle) {
         DeleteObject(handle);
@@ -203,47 +193,6 @@ void TBitmap::Impl::Free() {
     handle = nullptr;
     bits = nullptr;
     width = height = 0;
-}
-
-// A drawing is marked on the window only once control is back in a message
-// loop, so that one repainted at once, as every coin drawn is, costs no
-// invalidation of its own.
-void TBitmap::Impl::Changed(const RECT& area) {
-    if (!owner || owner->hwnd || !owner->host || !owner->host->hwnd ||
-        !IsWindowVisible(owner->host->hwnd)) {
-        return; // a window not shown is repainted whole when it shows
-    }
-    const UINT dpi = win32::DpiOf(*owner->host);
-    RECT r = area;
-    OffsetRect(&r, owner->left, owner->top);
-    r = win32::DeviceRect(r, dpi);
-    if (dpi != 96) {
-        InflateRect(&r, 1, 1); // a smoothly scaled pixel reaches into its neighbours
-    }
-    RECT bounds = win32::DeviceRect(RectOf(*owner), dpi);
-    IntersectRect(&r, &r, &bounds);
-    UnionRect(&pending, &pending, &r);
-    changed = true;
-    if (!waiting) {
-        waiting = true;
-        if (Waiting().empty()) {
-            PostMessageA(win32::UtilityWindow(), win32::kShowDrawn, 0, 0);
-        }
-        Waiting().push_back(this);
-    }
-}
-
-void win32::ShowDrawn() {
-    const std::vector<TBitmap::Impl*> waiting = std::move(Waiting());
-    Waiting().clear();
-    for (TBitmap::Impl* b : waiting) {
-        b->waiting = false;
-        if (b->changed && b->owner && b->owner->host && b->owner->host->hwnd) {
-            InvalidateRect(b->owner->host->hwnd, &b->pending, FALSE);
-        }
-        b->changed = false;
-        b->pending = RECT{};
-    }
 }
 
 TBitmap::TBitmap(int width, int height, TColor fill) : d_(std::make_unique<Impl>()) {

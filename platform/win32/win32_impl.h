@@ -202,6 +202,8 @@ namespace win32 {
 // What was drawn and not repainted at once since: marked on its windows for
 // their next paint.
 void ShowDrawn();
+// A bitmap that goes takes itself out of what waits to be marked.
+void ForgetDrawn(TBitmap::Impl& b);
 // Paints an area of a parent's window now, without waiting for WM_PAINT.
 void PaintAtOnce(ParentImpl& p, const RECT& area);
 } // namespace win32
