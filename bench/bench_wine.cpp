@@ -1,5 +1,6 @@
 // The Windows program under Wine against a minimal Win32 window of the same
-// size, on one private X server (Xvfb, no window manager), interleaved round by
+// size, on one private X server with what a player's display has (Xvfb, the
+// openbox window manager, a trayer notification area), interleaved round by
 // round so that machine noise hits both alike:
 //   start-up   process start (the wine64 loader) to the first paint that shows
 //              the program's content, read back from the screen after each
@@ -165,8 +166,9 @@ std::map<pid_t, double> SharedCpu(const Prefix& prefix, pid_t program) {
 }
 
 // Ends the program as a user closing its window would (WM_DELETE_WINDOW, which
-// Wine turns into a close command) and waits for its process to end (Wine
-// takes about two seconds a window there): a killed Duplora held up the next
+// Wine turns into a close command) and waits for its process to end (without a
+// window manager Wine waits two seconds for each hidden window's withdrawal to
+// be confirmed; a window manager confirms it at once): a killed Duplora held up the next
 // start of either program by about two seconds. Only the program's own process
 // is ended: explorer.exe, which Wine starts from the first program that makes
 // a window, shares its process group and serves every later start. Returns the
@@ -307,8 +309,9 @@ int Main(int argc, char** argv) {
     }
 
     e2e::Desktop::Options desk;
-    desk.windowManager = false;
-    desk.trayHost = false;
+    // A player's display: a window manager and a notification area.
+    desk.windowManager = true;
+    desk.trayHost = true;
     e2e::Desktop desktop(desk);
     std::string title;
     Watcher watcher(desktop, TitledWindow(&title));
@@ -340,7 +343,8 @@ int Main(int argc, char** argv) {
     const Program& m = programs[1];
     std::printf("## Windows program under Wine\n\n");
     std::printf("%s, the 64-bit programs. %d interleaved rounds after one warm-up round; "
-                "medians. Both programs start with `wine64 PROGRAM.exe` in one prefix made for "
+                "medians. One X server with a window manager (openbox) and a notification area "
+                "(trayer), as a player's display has. Both programs start with `wine64 PROGRAM.exe` in one prefix made for "
                 "the whole run, whose wineserver stays (`wineserver -p`) and whose own "
                 "processes (services.exe and its services, explorer.exe) are running before the "
                 "first measured round (`wineboot`, then one warm-up start of each program). Start-up: the loader's start to the first paint that shows the "

@@ -256,7 +256,11 @@ Rect Watcher::TargetRect() {
     if (!target_ || !XGetWindowAttributes(dpy_, target_, &a)) {
         return {};
     }
-    return {a.x, a.y, a.width, a.height};
+    // On the screen: within a window manager's frame its own place is the frame's.
+    int x = a.x, y = a.y;
+    Window child = None;
+    XTranslateCoordinates(dpy_, target_, root_, 0, 0, &x, &y, &child);
+    return {x, y, a.width, a.height};
 }
 
 void Watcher::Drain() {
@@ -272,10 +276,14 @@ bool Watcher::Handle(XEvent& ev, Clock::time_point arrived) {
         const Window w = ev.xcreatewindow.window;
         if (!damages_.count(w)) {
             damages_[w] = XDamageCreate(dpy_, w, XDamageReportRawRectangles);
+            // A window manager's frame may take it before it maps: its own map
+            // report still comes.
+            XSelectInput(dpy_, w, StructureNotifyMask);
         }
         return false;
     }
-    if (ev.type == MapNotify && ev.xmap.event == root_ && !target_ &&
+    if (ev.type == MapNotify && (ev.xmap.event == root_ || ev.xmap.event == ev.xmap.window) &&
+        !target_ &&
         isTarget_(dpy_, ev.xmap.window, ev.xmap.override_redirect)) {
         target_ = ev.xmap.window;
         mapped_ = true;

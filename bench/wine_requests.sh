@@ -5,8 +5,14 @@
 # brings up Wine's own processes, then one start of PROGRAM is traced for
 # three seconds. Only the requests of the program's main thread are counted;
 # the phases end at its first window made, at its first paint (the first
-# get_update_region) and, with --board, at its 30th paint (the deal paints
-# its coins one by one; the 30th is the whole first board).
+# get_update_region once a window has been shown: a set_window_pos with
+# SWP_SHOWWINDOW; Wine also asks for a hidden window's update region when it
+# is moved or shaped) and, with --board, at the deal's 30th coin repaint, the
+# whole first board: the deal repaints its coins one by one, each either as a
+# paint (get_update_region) or straight onto the window, which costs no
+# request: then the board is whole at the first wait for messages
+# (get_message) after the post that the first coin's drawing sends to mark
+# what was drawn (message 0x8003, WM_APP + 3).
 #   sh bench/wine_requests.sh PROGRAM.exe WARMUP.exe [--board]
 # Prints one Markdown table row: | requests to the first window | to the first
 # paint | to the whole first board | windows made before the first paint |
@@ -64,10 +70,20 @@ thread=$(sed -n '1s/^[0-9a-f]*:\([0-9a-f]*\):.*/\1/p' "$out/program.log")
 [ -n "$thread" ] || { echo "no trace of the program's start" >&2; exit 1; }
 grep -E "^$thread: [a-z_]+\\(" "$out/server.log" | grep -v ' = ' |
     awk -v board="$board" '
+    function hex(s,   v, i) {
+      v = 0
+      for (i = 1; i <= length(s); i++) v = v * 16 + index("0123456789abcdef", substr(s, i, 1)) - 1
+      return v
+    }
     { n++; name = $2; sub(/\(.*/, "", name)
       if (name == "create_window" && !window) window = n
       if (name == "create_window" && !paint) windows++
-      if (name == "get_update_region") { paints++; if (paints == 1) paint = n; if (paints == 30) whole = n }
+      if (name == "set_window_pos" && match($0, /swp_flags=[0-9a-f]+/) &&
+          int(hex(substr($0, RSTART + 10, RLENGTH - 10)) / 64) % 2 == 1) shown = 1
+      if (name == "get_update_region" && shown) { paints++; if (paints == 1) paint = n }
+      if (paint && name == "get_update_region") { coins++; if (coins == 30 && !whole) whole = n }
+      if (paint && name == "send_message" && $0 ~ /msg=00008003/) drawn = 1
+      if (drawn && name == "get_message" && !whole) whole = n
       if (!paint) count[name]++ }
     END {
       top = ""

@@ -1,9 +1,13 @@
 // What a form or a panel does for the controls it holds: painting the drawn
 // ones, routing the pointer among them, the colours of its child windows and
-// the commands they send. The window procedure that forms and panels share.
+// the commands they send; the drawings on picture controls marked for the next
+// paint. The window procedure that forms and panels share.
 #include "platform/win32/win32_impl.h"
 
 #include <windowsx.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace duplora {
 
@@ -11,15 +15,23 @@ using namespace win32;
 
 namespace {
 
-void Paint(ParentImpl& p, HWND hwnd) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    const RECT area = ps.rcPaint;
+// Draws an area of the parent's client area onto dc.
+void PaintArea(ParentImpl& p, HDC dc, const RECT& area) {
     const int w = area.right - area.left, h = area.bottom - area.top;
     if (w > 0 && h > 0) {
         // Drawn off screen first, so that no control is seen half drawn.
-        HDC mem = CreateCompatibleDC(dc);
-        HBITMAP surface = CreateCompatibleBitmap(dc, w, h);
+        // Memory DCs and DIB sections made without the window's DC: under Wine a
+        // bitmap or DC made from a window's DC looks up the displays each time.
+        HDC mem = CreateCompatibleDC(nullptr);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = -h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HBITMAP surface = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         HGDIOBJ old = SelectObject(mem, surface);
         SetViewportOrgEx(mem, -area.left, -area.top, nullptr);
         TColor colour = p.owner ? p.owner->Color() : clBtnFace;
@@ -48,10 +60,26 @@ void Paint(ParentImpl& p, HWND hwnd) {
         DeleteObject(surface);
         DeleteDC(mem);
     }
+}
+
+void Paint(ParentImpl& p, HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    PaintArea(p, dc, ps.rcPaint);
     EndPaint(hwnd, &ps);
 }
 
 } // namespace
+
+// Draws the area straight onto the window, as its next WM_PAINT would.
+void win32::PaintAtOnce(ParentImpl& p, const RECT& area) {
+    if (!p.hwnd || IsRectEmpty(&area) || !IsWindowVisible(p.hwnd)) {
+        return;
+    }
+    HDC dc = GetDC(p.hwnd);
+    PaintArea(p, dc, area);
+    ReleaseDC(p.hwnd, dc);
+}
 
 namespace win32 {
 
@@ -209,5 +237,62 @@ LRESULT ContainerMessage(ParentImpl& p, HWND hwnd, UINT msg, WPARAM wp, LPARAM l
 }
 
 } // namespace win32
+
+// ---- drawings marked for the next paint ------------------------------------------
+
+namespace {
+// The drawn bitmaps whose drawing is not marked on their windows yet.
+std::vector<TBitmap::Impl*>& Waiting() {
+    static std::vector<TBitmap::Impl*> waiting;
+    return waiting;
+}
+} // namespace
+
+// A drawing is marked on the window only once control is back in a message
+// loop, so that one repainted at once, as every coin drawn is, costs no
+// invalidation of its own.
+void TBitmap::Impl::Changed(const RECT& area) {
+    if (!owner || owner->hwnd || !owner->host || !owner->host->hwnd ||
+        !IsWindowVisible(owner->host->hwnd)) {
+        return; // a window not shown is repainted whole when it shows
+    }
+    const UINT dpi = win32::DpiOf(*owner->host);
+    RECT r = area;
+    OffsetRect(&r, owner->left, owner->top);
+    r = win32::DeviceRect(r, dpi);
+    if (dpi != 96) {
+        InflateRect(&r, 1, 1); // a smoothly scaled pixel reaches into its neighbours
+    }
+    RECT bounds = win32::DeviceRect(RectOf(*owner), dpi);
+    IntersectRect(&r, &r, &bounds);
+    UnionRect(&pending, &pending, &r);
+    changed = true;
+    if (!waiting) {
+        waiting = true;
+        if (Waiting().empty()) {
+            PostMessageA(win32::UtilityWindow(), win32::kShowDrawn, 0, 0);
+        }
+        Waiting().push_back(this);
+    }
+}
+
+void win32::ShowDrawn() {
+    const std::vector<TBitmap::Impl*> waiting = std::move(Waiting());
+    Waiting().clear();
+    for (TBitmap::Impl* b : waiting) {
+        b->waiting = false;
+        if (b->changed && b->owner && b->owner->host && b->owner->host->hwnd) {
+            InvalidateRect(b->owner->host->hwnd, &b->pending, FALSE);
+        }
+        b->changed = false;
+        b->pending = RECT{};
+    }
+}
+
+void win32::ForgetDrawn(TBitmap::Impl& b) {
+    auto& all = Waiting();
+    all.erase(std::remove(all.begin(), all.end(), &b), all.end());
+    b.waiting = false;
+}
 
 } // namespace duplora

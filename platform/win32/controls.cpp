@@ -43,8 +43,9 @@ void WindowKind(ControlKind kind, const char*& windowClass, DWORD& style) {
 }
 
 // Repaints an area of the parent later.
+// A window not shown (or on one not shown) is repainted whole when it shows.
 void InvalidateOnParent(const TControl::Impl& c, const RECT& r) {
-    if (c.host && c.host->hwnd) {
+    if (c.host && c.host->hwnd && IsWindowVisible(c.host->hwnd)) {
         const RECT device = DeviceRect(r, DpiOf(*c.host));
         InvalidateRect(c.host->hwnd, &device, FALSE);
     }
@@ -119,7 +120,7 @@ void PaintControl(const TControl::Impl& c, HDC dc, UINT dpi) {
         } else if (c.picture && c.picture->impl().handle) {
             // Unscaled, from the control's corner, cut at its edges.
             const TBitmap::Impl& b = c.picture->impl();
-            HDC src = CreateCompatibleDC(dc);
+            HDC src = CreateCompatibleDC(nullptr);
             HGDIOBJ old = SelectObject(src, b.handle);
             BitBlt(dc, c.left, c.top, std::min(c.width, b.width), std::min(c.height, b.height), src, 0, 0,
                    SRCCOPY);
@@ -241,17 +242,25 @@ void InvalidateControl(TControl::Impl& c) {
 }
 
 void RepaintControl(TControl::Impl& c) {
+    const HWND shownOn = c.hwnd ? c.hwnd : c.host ? c.host->hwnd : nullptr;
+    if (shownOn && !IsWindowVisible(shownOn)) {
+        return; // painted whole when it shows
+    }
     if (c.hwnd) {
         InvalidateRect(c.hwnd, nullptr, TRUE);
         UpdateWindow(c.hwnd);
     } else if (!c.Windowed() && c.host && c.host->hwnd) {
         TBitmap::Impl* drawn = c.picture ? &c.picture->impl() : nullptr;
         if (drawn && drawn->changed) {
-            // Only what drawing marked: the rest of the control shows as it is.
+            // Only what drawing marked, straight onto the window: the rest of
+            // the control shows as it is.
             drawn->changed = false;
-        } else {
-            InvalidateOnParent(c, RectOf(c));
+            const RECT area = drawn->pending;
+            drawn->pending = RECT{};
+            PaintAtOnce(*c.host, area);
+            return;
         }
+        InvalidateOnParent(c, RectOf(c));
         UpdateWindow(c.host->hwnd);
     }
 }

@@ -58,7 +58,7 @@ void DrawPicture(HDC dc, const TBitmap::Impl& picture, const RECT& target, const
         return;
     }
     const int w = shown.right - shown.left, h = shown.bottom - shown.top;
-    HDC from = CreateCompatibleDC(dc);
+    HDC from = CreateCompatibleDC(nullptr);
     if (tw == src.width && th == src.height) {
         HGDIOBJ old = SelectObject(from, src.handle);
         BitBlt(dc, shown.left, shown.top, w, h, from, shown.left - target.left,

@@ -91,7 +91,7 @@ bool Minimising(int command) {
 namespace win32 {
 
 void ApplyMask(TForm::Impl& f) {
-    if (!f.masked) {
+    if (!f.masked || !f.hwnd) {
         return;
     }
     // The window owns the region from here on.
@@ -112,8 +112,25 @@ SIZE FormSize(const TForm::Impl& f, UINT dpi) {
 
 namespace native {
 
+// A tool window (the program's dialogs) waits to be made until it is first
+// shown: nothing of it is needed before; its controls, pictures, place and
+// keys wait with it.
 void CreateForm(TForm::Impl& f) {
     RegisterClasses();
+    f.dpi = SystemDpi();
+    f.parent.form = &f;
+    if (f.options.border == TBorderStyle::bsToolWindow && MainFormImpl()) {
+        return;
+    }
+    MakeFormWindow(f);
+}
+
+} // namespace native
+
+void win32::MakeFormWindow(TForm::Impl& f) {
+    if (f.hwnd) {
+        return;
+    }
     const TFormOptions& options = f.options;
     // A borderless window has a system menu and a minimise box, drawn nowhere
     // (it has no caption), so that the task bar and Win+M minimise and restore it.
@@ -125,14 +142,13 @@ void CreateForm(TForm::Impl& f) {
         exStyle |= WS_EX_TOOLWINDOW;
         // Owned by the main window, so that it stays above it even when the
         // main window stays on top of all others.
-        if (TForm::Impl* main = MainFormImpl()) {
+        if (TForm::Impl* main = MainFormImpl(); main && main != &f) {
             ownerWindow = main->hwnd;
         }
     }
-    if (options.style == TFormStyle::fsStayOnTop) {
+    if (f.style == TFormStyle::fsStayOnTop) {
         exStyle |= WS_EX_TOPMOST;
     }
-    f.dpi = SystemDpi();
     const SIZE size = WindowSize(options, style, exStyle, f.dpi);
     f.hwnd = CreateWindowExA(exStyle, kFormClass, options.caption.c_str(), style,
                              Device(options.left, f.dpi), Device(options.top, f.dpi), size.cx,
@@ -149,13 +165,19 @@ void CreateForm(TForm::Impl& f) {
     }
     SetWindowLongPtrA(f.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&f));
     f.parent.hwnd = f.hwnd;
-    f.parent.form = &f;
+    ApplyMask(f);
+    WatchMadeForm(f);
 }
+
+namespace native {
 
 void DestroyForm(TForm::Impl& f) {
     f.modalDone = true;
-    SetWindowLongPtrA(f.hwnd, GWLP_USERDATA, 0);
-    DestroyWindow(f.hwnd);
+    ForgetWaitingWatches(f);
+    if (f.hwnd) {
+        SetWindowLongPtrA(f.hwnd, GWLP_USERDATA, 0);
+        DestroyWindow(f.hwnd);
+    }
 }
 
 bool InModal(const TForm::Impl& f) {
@@ -170,6 +192,9 @@ void EndModal(TForm::Impl& f) {
 // Windows switches the stacking of a window in place: the window, its handle
 // and its region stay as they are.
 void ApplyFormStyle(TForm::Impl& f) {
+    if (!f.hwnd) {
+        return; // made in it
+    }
     SetWindowPos(f.hwnd, f.style == TFormStyle::fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0,
                  0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
@@ -186,17 +211,31 @@ RECT PlaceOf(HWND hwnd) {
 
 // The place in pixels at 96 per inch.
 int TForm::Left() const {
+    if (!d_->hwnd) {
+        return d_->options.left;
+    }
     return Logical(PlaceOf(d_->hwnd).left, d_->dpi);
 }
 int TForm::Top() const {
+    if (!d_->hwnd) {
+        return d_->options.top;
+    }
     return Logical(PlaceOf(d_->hwnd).top, d_->dpi);
 }
 
 void TForm::SetLeft(int left) {
+    if (!d_->hwnd) {
+        d_->options.left = left; // made there
+        return;
+    }
     SetWindowPos(d_->hwnd, nullptr, Device(left, d_->dpi), PlaceOf(d_->hwnd).top, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 void TForm::SetTop(int top) {
+    if (!d_->hwnd) {
+        d_->options.top = top;
+        return;
+    }
     SetWindowPos(d_->hwnd, nullptr, PlaceOf(d_->hwnd).left, Device(top, d_->dpi), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -229,6 +268,7 @@ bool TForm::Visible() const {
 }
 
 void TForm::Show() {
+    MakeFormWindow(*d_);
     HWND w = d_->hwnd;
     if (!d_->placed) {
         d_->placed = true;
@@ -269,10 +309,14 @@ void TForm::Show() {
 }
 
 void TForm::Hide() {
+    if (!d_->hwnd) {
+        return;
+    }
     ShowWindow(d_->hwnd, SW_HIDE);
 }
 
 void native::RunModal(TForm::Impl& f, NotifyHandler closed) {
+    MakeFormWindow(f);
     HWND previous = GetActiveWindow();
     // Every other window of the program takes no input while the dialog is open.
     std::vector<HWND> disabled;
@@ -311,6 +355,9 @@ void native::RunModal(TForm::Impl& f, NotifyHandler closed) {
 }
 
 void TForm::Minimize() {
+    if (!d_->hwnd) {
+        return;
+    }
     ShowWindow(d_->hwnd, SW_MINIMIZE);
 }
 

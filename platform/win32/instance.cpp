@@ -140,7 +140,7 @@ bool ClaimSession(std::function<void()> onAnotherStart) {
     session.hInstance = win32::Instance();
     session.lpszClassName = kSessionClass;
     RegisterClassA(&session);
-    CreateWindowExA(0, kSessionClass, "Duplora", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+    CreateWindowExA(0, kSessionClass, "Duplora", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                     win32::Instance(), nullptr);
     return true;
 }

@@ -178,17 +178,51 @@ WindowWatch& Watch(TForm& form) {
     return watch;
 }
 
+// What was set on forms whose windows are not made yet.
+struct WaitingWatch {
+    KeyHandler keys;
+    NotifyHandler presses;
+};
+std::map<const TForm::Impl*, WaitingWatch>& Waiting() {
+    static std::map<const TForm::Impl*, WaitingWatch> waiting;
+    return waiting;
+}
+
 } // namespace
+
+void win32::WatchMadeForm(TForm::Impl& f) {
+    const auto found = Waiting().find(&f);
+    if (found == Waiting().end() || !f.hwnd || !f.owner) {
+        return;
+    }
+    WaitingWatch waiting = std::move(found->second);
+    Waiting().erase(found);
+    WindowWatch& watch = Watch(*f.owner);
+    if (waiting.keys) {
+        watch.keys = std::move(waiting.keys);
+    }
+    if (waiting.presses) {
+        watch.presses = std::move(waiting.presses);
+    }
+}
+
+void win32::ForgetWaitingWatches(TForm::Impl& f) {
+    Waiting().erase(&f);
+}
 
 void SetKeyHandler(TForm& form, KeyHandler handler) {
     if (form.parentImpl().hwnd) {
         Watch(form).keys = std::move(handler);
+    } else {
+        Waiting()[&form.impl()].keys = std::move(handler);
     }
 }
 
 void SetMousePressWatch(TForm& form, NotifyHandler watch) {
     if (form.parentImpl().hwnd) {
         Watch(form).presses = std::move(watch);
+    } else {
+        Waiting()[&form.impl()].presses = std::move(watch);
     }
 }
 

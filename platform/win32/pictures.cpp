@@ -184,29 +184,15 @@ void TBitmap::Impl::Make(int w, int h) {
 }
 
 void TBitmap::Impl::Free() {
+    if (waiting) {
+        win32::ForgetDrawn(*this);
+    }
     if (handle) {
         DeleteObject(handle);
     }
     handle = nullptr;
     bits = nullptr;
     width = height = 0;
-}
-
-void TBitmap::Impl::Changed(const RECT& area) {
-    if (!owner || owner->hwnd || !owner->host || !owner->host->hwnd) {
-        return;
-    }
-    const UINT dpi = win32::DpiOf(*owner->host);
-    RECT r = area;
-    OffsetRect(&r, owner->left, owner->top);
-    r = win32::DeviceRect(r, dpi);
-    if (dpi != 96) {
-        InflateRect(&r, 1, 1); // a smoothly scaled pixel reaches into its neighbours
-    }
-    RECT bounds = win32::DeviceRect(RectOf(*owner), dpi);
-    IntersectRect(&r, &r, &bounds);
-    InvalidateRect(owner->host->hwnd, &r, FALSE);
-    changed = true;
 }
 
 TBitmap::TBitmap(int width, int height, TColor fill) : d_(std::make_unique<Impl>()) {

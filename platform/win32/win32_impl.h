@@ -31,6 +31,7 @@ HWND UtilityWindow();
 // Window messages of our own, sent to the utility window or to a form.
 constexpr UINT kMenuCommand = WM_APP + 1; // wParam: menu id, lParam: item index
 constexpr UINT kActivate = WM_APP + 2;    // to a form: run its first activation
+constexpr UINT kShowDrawn = WM_APP + 3;   // to the utility window: mark what was drawn
 
 // Pixel density. Everything above the native hooks is in pixels at 96 per inch;
 // a window, its outline, its controls, fonts and pictures are in the device
@@ -59,6 +60,12 @@ void Rescale(TForm::Impl& f, UINT dpi);
 void ApplyMask(TForm::Impl& f);
 // The form's window size for its client size at a density.
 SIZE FormSize(const TForm::Impl& f, UINT dpi);
+// Makes the form's window, if not made yet, with what was asked of it meanwhile.
+void MakeFormWindow(TForm::Impl& f);
+// The key handler and press watch set on a form before its window was made:
+// given to the window once made, or forgotten with the form.
+void WatchMadeForm(TForm::Impl& f);
+void ForgetWaitingWatches(TForm::Impl& f);
 
 // Colours: TColor keeps red in the low byte, as COLORREF does.
 inline COLORREF ToColorRef(TColor c) {
@@ -140,6 +147,8 @@ struct TBitmap::Impl {
     // Drawing has marked a part of the control for repainting since it last
     // repainted at once: a repaint at once then sends only what changed.
     bool changed = false;
+    RECT pending{}; // what drawing marked since, on the window, in device pixels
+    bool waiting = false; // in the list that kShowDrawn marks for repainting
     // The picture's asset, whose double-size art Doubled() decodes ("" for none).
     std::string art;
     // A drawing surface (a control's Canvas): its double-size side is made on
@@ -189,6 +198,15 @@ inline RECT RectOf(const TControl::Impl& c) {
 }
 // Draws a drawn control onto its parent's surface, in device pixels at dpi.
 void PaintControl(const TControl::Impl& c, HDC dc, UINT dpi);
+namespace win32 {
+// What was drawn and not repainted at once since: marked on its windows for
+// their next paint.
+void ShowDrawn();
+// A bitmap that goes takes itself out of what waits to be marked.
+void ForgetDrawn(TBitmap::Impl& b);
+// Paints an area of a parent's window now, without waiting for WM_PAINT.
+void PaintAtOnce(ParentImpl& p, const RECT& area);
+} // namespace win32
 
 namespace win32 {
 

@@ -123,6 +123,9 @@ LRESULT CALLBACK UtilityProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case kMenuCommand:
             MenuCommand(wp, lp);
             return 0;
+        case kShowDrawn:
+            ShowDrawn();
+            return 0;
         case WM_TRAYICON:
             TrayMessage(lp);
             return 0;
@@ -179,7 +182,7 @@ void RegisterClasses() {
 HWND UtilityWindow() {
     static HWND window = [] {
         RegisterClasses();
-        return CreateWindowExA(0, "DuploraUtility", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+        return CreateWindowExA(0, "DuploraUtility", "", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                Instance(), nullptr);
     }();
     return window;
