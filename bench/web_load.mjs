@@ -31,6 +31,7 @@ const kWatchReady = `(() => {
   const note = () => {
     if (document.body && document.body.dataset.ready !== undefined && !window.__readyAt) {
       window.__readyAt = performance.now();
+      console.debug('duplora-bench-ready ' + window.__readyAt);
     }
   };
   new MutationObserver(note).observe(document, { attributes: true, childList: true, subtree: true });
@@ -61,8 +62,13 @@ async function loadOnce(name) {
   await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
   await page.addInitScript(kWatchReady);
   server.reset();
+  // Waited for through the console: a wait in the page (waitForFunction) would
+  // put the driver's own script of some 300 KB into the page in the middle of
+  // the load, a dozen milliseconds of its main thread.
+  const seen = page.waitForEvent('console', {
+    predicate: (m) => m.text().startsWith('duplora-bench-ready '), timeout: 60000 });
   await page.goto(server.url, { waitUntil: 'commit' });
-  await page.waitForFunction(() => window.__readyAt !== undefined, null, { timeout: 60000 });
+  await seen;
   const ready = await page.evaluate(() => window.__readyAt);
   // When the WebAssembly had arrived: what follows is its compiling and the start.
   const wasm = await page.evaluate(() => {
