@@ -110,7 +110,7 @@ const bytesOf = (name) => results[name][results[name].length - 1].bytes;
 const verdict = (ok) => (ok ? 'met' : 'NOT met');
 console.log('## Browser page in headless Chromium');
 console.log();
-console.log(`Headless Chromium${version ? ' ' + version : ''} (\`bench/web_load.mjs\`), ${rounds} interleaved rounds after one warm-up load of each, every load with the browser's caches off, both pages served gzipped (level 9) from 127.0.0.1. Time to content: from the navigation's start to the page's ready mark (Duplora: its whole first board drawn; the minimal Emscripten page, \`bench/minimal_web.cpp\`: its canvas filled from a pixel buffer). Bytes: everything the server sent for one whole load.`);
+console.log(`Headless Chromium${version ? ' ' + version : ''} (\`bench/web_load.mjs\`), ${rounds} interleaved rounds after one warm-up load of each, every load with the browser's caches off, both pages served gzipped (level 9, each file compressed once, as a static server's precompression serves it) from 127.0.0.1. Time to content: from the navigation's start to the page's ready mark, seen from the console (no driver's script put into the page during the load) (Duplora: its whole first board drawn; the minimal Emscripten page, \`bench/minimal_web.cpp\`: its canvas filled from a pixel buffer). Bytes: everything the server sent for one whole load.`);
 console.log();
 console.log('| page | time to content, median (ms) | fastest (ms) | slowest (ms) | WebAssembly received, median (ms) | sent, gzipped (KB) | files |');
 console.log('|---|---|---|---|---|---|---|');
