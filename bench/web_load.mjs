@@ -31,6 +31,7 @@ const kWatchReady = `(() => {
   const note = () => {
     if (document.body && document.body.dataset.ready !== undefined && !window.__readyAt) {
       window.__readyAt = performance.now();
+      console.debug('duplora-bench-ready ' + window.__readyAt);
     }
   };
   new MutationObserver(note).observe(document, { attributes: true, childList: true, subtree: true });
@@ -61,8 +62,13 @@ async function loadOnce(name) {
   await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
   await page.addInitScript(kWatchReady);
   server.reset();
+  // Waited for through the console: a wait in the page (waitForFunction) would
+  // put the driver's own script of some 300 KB into the page in the middle of
+  // the load, a dozen milliseconds of its main thread.
+  const seen = page.waitForEvent('console', {
+    predicate: (m) => m.text().startsWith('duplora-bench-ready '), timeout: 60000 });
   await page.goto(server.url, { waitUntil: 'commit' });
-  await page.waitForFunction(() => window.__readyAt !== undefined, null, { timeout: 60000 });
+  await seen;
   const ready = await page.evaluate(() => window.__readyAt);
   // When the WebAssembly had arrived: what follows is its compiling and the start.
   const wasm = await page.evaluate(() => {
@@ -104,7 +110,7 @@ const bytesOf = (name) => results[name][results[name].length - 1].bytes;
 const verdict = (ok) => (ok ? 'met' : 'NOT met');
 console.log('## Browser page in headless Chromium');
 console.log();
-console.log(`Headless Chromium${version ? ' ' + version : ''} (\`bench/web_load.mjs\`), ${rounds} interleaved rounds after one warm-up load of each, every load with the browser's caches off, both pages served gzipped (level 9) from 127.0.0.1. Time to content: from the navigation's start to the page's ready mark (Duplora: its whole first board drawn; the minimal Emscripten page, \`bench/minimal_web.cpp\`: its canvas filled from a pixel buffer). Bytes: everything the server sent for one whole load.`);
+console.log(`Headless Chromium${version ? ' ' + version : ''} (\`bench/web_load.mjs\`), ${rounds} interleaved rounds after one warm-up load of each, every load with the browser's caches off, both pages served gzipped (level 9, each file compressed once, as a static server's precompression serves it) from 127.0.0.1. Time to content: from the navigation's start to the page's ready mark, seen from the console (no driver's script put into the page during the load) (Duplora: its whole first board drawn; the minimal Emscripten page, \`bench/minimal_web.cpp\`: its canvas filled from a pixel buffer). Bytes: everything the server sent for one whole load.`);
 console.log();
 console.log('| page | time to content, median (ms) | fastest (ms) | slowest (ms) | WebAssembly received, median (ms) | sent, gzipped (KB) | files |');
 console.log('|---|---|---|---|---|---|---|');

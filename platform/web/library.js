@@ -284,12 +284,11 @@ var DuploraPage = {
   duplora_surface_put: function (id, pixels, stride, x, y, w, h) {
     var el = DP.els[id];
     if (w <= 0 || h <= 0) return;
-    var data = new Uint8ClampedArray(w * h * 4);
-    for (var row = 0; row < h; row++) {
-      var from = pixels + ((y + row) * stride + x) * 4;
-      data.set(HEAPU8.subarray(from, from + w * 4), row * w * 4);
-    }
-    el.ctx.putImageData(new ImageData(data, w, h), x, y);
+    // The surface's own pixels, seen in place (no copy), of which the canvas
+    // takes the changed rectangle.
+    var rows = el.canvas.height;
+    var all = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, stride * rows * 4), stride, rows);
+    el.ctx.putImageData(all, 0, 0, x, y, w, h);
   },
   duplora_surface_text: function (id, text, name, height, bold, color, x, y, w, h, cx, cy, cw, ch, fit) {
     var el = DP.els[id];

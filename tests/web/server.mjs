@@ -25,10 +25,12 @@ const kTypes = {
 };
 
 // options.gzip: compress every answer for a client that accepts gzip (level 9,
-// as a web server's static precompression would).
+// as a web server's static precompression would: each file is compressed once,
+// again only when it changes, so an answer costs no compressing).
 export async function serve(root, options = {}) {
   const top = path.resolve(root);
   const sent = { bytes: 0, files: [] };
+  const compressed = new Map();
   const server = http.createServer(async (req, res) => {
     try {
       const url = new URL(req.url, 'http://127.0.0.1');
@@ -52,7 +54,9 @@ export async function serve(root, options = {}) {
         'Cache-Control': 'no-cache',
       };
       if (options.gzip && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-        body = zlib.gzipSync(body, { level: 9 });
+        const key = `${file} ${info.size} ${info.mtimeMs}`;
+        if (!compressed.has(key)) compressed.set(key, zlib.gzipSync(body, { level: 9 }));
+        body = compressed.get(key);
         headers['Content-Encoding'] = 'gzip';
       }
       headers['Content-Length'] = body.length;
