@@ -27,7 +27,7 @@ struct Kind {
     bool keepsAbove;    // "Always on top" (on at first) gets _NET_WM_STATE_ABOVE
     bool trayHost;      // a notification area is there
     // The window moves as the program asks (sway leaves a floating X window
-    // where it is; the program then stores the place it asked for).
+    // where it is, and EXIT stores where it is).
     bool movesAsAsked;
     bool canWithholdFocus; // new windows can be given no focus (mutter has no such setting)
     bool minimises;        // a window can be minimised (sway has no such state)
@@ -144,11 +144,10 @@ TEST_P(EveryDesktop, TheStripDragsTheWindowAndExitStoresWhereItIs) {
     const Rect end = game_->MainRect();
     game_->Click(kExitZone.cx(), kExitZone.cy());
     ASSERT_TRUE(EndedCleanly(game_->WaitExit(30s)));
+    // Where the window is, though it did not move as the program asked.
     auto stored = game_->ReadStore();
-    if (GetParam().movesAsAsked) {
-        EXPECT_EQ(stored["App Left"], end.x);
-        EXPECT_EQ(stored["App Top"], end.y);
-    }
+    EXPECT_EQ(stored["App Left"], end.x);
+    EXPECT_EQ(stored["App Top"], end.y);
     EXPECT_FALSE(stored["App Left"] == 0 && stored["App Top"] == 0);
 }
 
