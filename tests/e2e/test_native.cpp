@@ -1,11 +1,13 @@
 // The game natively in the Wayland sessions of KDE (KWin) and GNOME (mutter),
 // headless, as a player gets it with `-platform wayland`. Input comes from the
 // compositor itself: KWin's fake input, mutter's remote desktop interface.
-// Neither tells a client where its windows are and the tests read no pixels
-// there, so what is checked is what ends the game: Ctrl+Q does, and on KWin,
-// where a window rule puts the window at a known place, a click on EXIT does
-// after the strip has handed the move to KWin (the click lands where the
-// window has gone); EXIT stores no place the window never had.
+// Neither tells a client where its windows are, so what is checked is what
+// ends the game: Ctrl+Q does, and on KWin, where a window rule puts the window
+// at a known place, a click on EXIT does after the strip has handed the move
+// to KWin (the click lands where the window has gone); EXIT stores no place
+// the window never had. There KWin's screenshot interface also reads the
+// screen: outside the outline it shows the desktop. mutter's screen is not
+// read (its screen cast needs PipeWire).
 #include "tests/e2e/game.h"
 #include "tests/e2e/notifier_area.h"
 #include "tests/e2e/wayland_session.h"
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -150,6 +153,45 @@ INSTANTIATE_TEST_SUITE_P(, Natively,
                          [](const testing::TestParamInfo<Native>& info) {
                              return std::string(Name(info.param.compositor));
                          });
+
+// Where the window is known (KWin, by its rule), the screen read through
+// KWin's screenshot interface shows the desktop outside the outline and the
+// game inside it.
+TEST_P(Natively, TheOutlineShowsTheDesktopOutside) {
+    if (!GetParam().pointer) {
+        GTEST_SKIP() << "mutter tells no client where it put the window";
+    }
+    const Rect at{GetParam().x, GetParam().y, kWidth, kHeight};
+    const Image empty = session_->Grab(at);
+    ASSERT_FALSE(empty.Empty()) << "no screenshot from the compositor";
+    Start();
+    Image picture;
+    ASSERT_TRUE(session_->WaitUntil(
+        [&] {
+            picture = session_->Grab(at);
+            return !picture.Empty() && picture.At(130, 160) != empty.At(130, 160) &&
+                   picture.At(130, 1) != empty.At(130, 1);
+        },
+        Game::kStartTimeout, 200ms))
+        << "the game never showed at " << at << "\n"
+        << session_->ReadLog("duplora");
+    std::this_thread::sleep_for(1s); // the first deal drawn
+    picture = session_->Grab(at);
+    picture.SavePng(ShotPath(std::string("native-") + Name(GetParam().compositor)));
+    struct Point {
+        int x, y;
+        bool inside;
+    };
+    constexpr Point kPoints[] = {
+        {130, 1, true}, {1, 30, true},    {259, 30, true},   {130, 319, true},  {0, 0, false},
+        {5, 5, false},  {260, 30, false}, {250, 300, false}, {130, 320, false}, {2, 2, false},
+    };
+    for (const auto& p : kPoints) {
+        EXPECT_EQ(picture.At(p.x, p.y) == empty.At(p.x, p.y), !p.inside)
+            << "window point " << p.x << ", " << p.y << " shows "
+            << ColourText(picture.At(p.x, p.y));
+    }
+}
 
 // Natively Qt always hands the icon's menu to a StatusNotifierItem area (our
 // stand-in on the session's own bus), which shows it beside the icon: what is

@@ -86,7 +86,7 @@ class WaylandSession {
     // A window of that name (of that process, unless 0).
     std::optional<WaylandWindow> WaitWindow(const std::string& name, Ms timeout, long pid = 0);
     std::string DescribeWindows();
-    // The screen's pixels, read with grim.
+    // The screen's pixels, read with grim (on KWin through its screenshot interface).
     Image Grab(const Rect& r);
     // Pointer steps ("move:X,Y", "press", "release", "wait:MS") and on KWin
     // keys ("keydown:CODE", "keyup:CODE", Linux key codes), through sway's
@@ -113,6 +113,7 @@ class WaylandSession {
     void StartSway(const Options& options);
     void StartMutter();
     void StartKWin(const Options& options);
+    Image GrabKWin(const Rect& r);
     std::vector<std::string> XEnv() const;
 
     std::string home_;
