@@ -5,7 +5,8 @@
 
 KWin (started with KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1, as no desktop file
 names this script) writes the pixels into a pipe; they go to OUT as they came,
-and one line says how: "WIDTH HEIGHT STRIDE FORMAT" (FORMAT a QImage format).
+and one line says how: "WIDTH HEIGHT STRIDE FORMAT" (FORMAT a QImage format),
+or "none" where KWin has no screenshot interface.
 """
 import os
 import sys
@@ -36,10 +37,18 @@ def main():
     fds = Gio.UnixFDList.new()
     fds.append(write_end)
     os.close(write_end)
-    reply, _ = bus.call_with_unix_fd_list_sync(
-        'org.kde.KWin', '/org/kde/KWin/ScreenShot2', 'org.kde.KWin.ScreenShot2',
-        'CaptureArea', GLib.Variant('(iiuua{sv}h)', (x, y, width, height, {}, 0)),
-        None, Gio.DBusCallFlags.NONE, 10000, fds, None)
+    try:
+        reply, _ = bus.call_with_unix_fd_list_sync(
+            'org.kde.KWin', '/org/kde/KWin/ScreenShot2', 'org.kde.KWin.ScreenShot2',
+            'CaptureArea', GLib.Variant('(iiuua{sv}h)', (x, y, width, height, {}, 0)),
+            None, Gio.DBusCallFlags.NONE, 10000, fds, None)
+    except GLib.Error as error:
+        # Without OpenGL compositing KWin's screenshot effect does not run,
+        # and the interface is not there.
+        if 'UnknownObject' in str(error) or 'UnknownMethod' in str(error):
+            print('none')
+            os._exit(0)
+        raise
     fds = None  # KWin's copy of the pipe is its own: ours closes here
     reader.join(10)
     if reader.is_alive():

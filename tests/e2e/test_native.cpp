@@ -163,6 +163,10 @@ TEST_P(Natively, TheOutlineShowsTheDesktopOutside) {
     }
     const Rect at{GetParam().x, GetParam().y, kWidth, kHeight};
     const Image empty = session_->Grab(at);
+    if (empty.Empty() && session_->NoScreenshots()) {
+        GTEST_SKIP() << "KWin has no screenshot interface here (its screenshot effect needs "
+                        "OpenGL compositing)";
+    }
     ASSERT_FALSE(empty.Empty()) << "no screenshot from the compositor";
     Start();
     Image picture;

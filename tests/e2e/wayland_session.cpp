@@ -523,6 +523,7 @@ Image WaylandSession::GrabKWin(const Rect& r) {
     const auto said = Output({"/usr/bin/python3", DUPLORA_E2E_KWIN_SCREENSHOT,
                               "unix:path=" + compositorRuntime_ + "/bus", std::to_string(r.x),
                               std::to_string(r.y), std::to_string(r.w), std::to_string(r.h), raw});
+    noScreenshots_ = said && said->rfind("none", 0) == 0;
     int width = 0, height = 0, stride = 0, format = 0;
     if (!said || !(std::istringstream(*said) >> width >> height >> stride >> format) ||
         width != r.w || height != r.h) {

@@ -88,6 +88,8 @@ class WaylandSession {
     std::string DescribeWindows();
     // The screen's pixels, read with grim (on KWin through its screenshot interface).
     Image Grab(const Rect& r);
+    // KWin said it has no screenshot interface (it needs OpenGL compositing).
+    bool NoScreenshots() const { return noScreenshots_; }
     // Pointer steps ("move:X,Y", "press", "release", "wait:MS") and on KWin
     // keys ("keydown:CODE", "keyup:CODE", Linux key codes), through sway's
     // virtual pointer or KWin's fake input; true once they have been handled.
@@ -121,6 +123,7 @@ class WaylandSession {
     std::string waylandDisplay_, swaySocket_, xDisplay_, xAuthority_;
     Compositor kind_ = Compositor::Sway;
     pid_t compositor_ = 0;
+    bool noScreenshots_ = false;
     Children children_;
 };
 
