@@ -46,7 +46,7 @@ def main():
         # Without OpenGL compositing KWin's screenshot effect does not run,
         # and the interface is not there.
         if 'UnknownObject' in str(error) or 'UnknownMethod' in str(error):
-            print('none')
+            print('none', flush=True)
             os._exit(0)
         raise
     fds = None  # KWin's copy of the pipe is its own: ours closes here
