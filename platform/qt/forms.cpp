@@ -265,13 +265,27 @@ void ApplyFormStyle(TForm::Impl& f) {
 
 } // namespace native
 
-// Where the window system does not say where the window is, its place is the
-// one the program gave it last, so nothing stores a place the window never had.
+// Where the window is as the window system says (an X window manager may
+// leave it where it is and tell nothing, so the place last asked for is no
+// proof). Natively on Wayland, which never says, the place the program gave it
+// last, so nothing stores a place the window never had; a hidden window, the
+// place it was last known at.
+namespace {
+
+QPoint PlaceOf(const FormWidget* w) {
+    if (NativeWayland()) {
+        return w->placed;
+    }
+    return FramePlaceOnScreen(w).value_or(w->pos());
+}
+
+} // namespace
+
 int TForm::Left() const {
-    return NativeWayland() ? d_->widget->placed.x() : d_->widget->x();
+    return PlaceOf(d_->widget).x();
 }
 int TForm::Top() const {
-    return NativeWayland() ? d_->widget->placed.y() : d_->widget->y();
+    return PlaceOf(d_->widget).y();
 }
 
 void TForm::SetLeft(int left) {

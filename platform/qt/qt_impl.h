@@ -60,6 +60,10 @@ void AskForCloseBoxOnly(QWidget* w);
 // through the window manager, without being made anew; false where that cannot
 // be done, and nothing is changed then.
 bool SetStaysOnTopInPlace(QWidget* w, bool on);
+// Under X, where a shown window's frame really is, as the X server says; none
+// where that cannot be read. A window manager may leave a window where it is
+// and say nothing, so the place Qt last asked for is no proof.
+std::optional<QPoint> FramePlaceOnScreen(const QWidget* w);
 
 // One drawing on a drawing surface whose double-size copy is not kept yet: a
 // fill, or a copy of a block of a picture (held shared, not copied).

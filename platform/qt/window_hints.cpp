@@ -1,5 +1,6 @@
 // What a dialog or a box asks of the window system: to be owned by the window
-// it was opened from, modal to it alone, and to have a close box and nothing else.
+// it was opened from, modal to it alone, and to have a close box and nothing
+// else; and, under X, where a window really is and whether it stays above.
 #include "platform/qt/qt_impl.h"
 
 #include <QApplication>
@@ -126,6 +127,31 @@ bool SetStaysOnTopInPlace(QWidget* w, bool on) {
     (void)w;
     (void)on;
     return false;
+#endif
+}
+
+std::optional<QPoint> FramePlaceOnScreen(const QWidget* w) {
+#if QT_CONFIG(xcb)
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || !w->isVisible() || !w->windowHandle()) {
+        return std::nullopt;
+    }
+    xcb_connection_t* c = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_translate_coordinates_reply_t* r = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(w->winId()), root, 0, 0),
+        nullptr);
+    if (!r) {
+        return std::nullopt;
+    }
+    const QPoint client(r->dst_x, r->dst_y);
+    std::free(r);
+    // The frame's edges as the window manager told Qt (none on a window
+    // without a frame).
+    return client - (w->geometry().topLeft() - w->pos());
+#else
+    (void)w;
+    return std::nullopt;
 #endif
 }
 

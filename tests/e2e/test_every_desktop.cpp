@@ -6,6 +6,7 @@
 // KWin the X windows within their shapes.
 #include "tests/e2e/game.h"
 #include "tests/e2e/keys_ready.h"
+#include "tests/e2e/notifier_area.h"
 #include "tests/e2e/wayland_session.h"
 
 #include <X11/Xlib.h>
@@ -25,9 +26,9 @@ struct Kind {
     bool placesAsAsked; // the window opens where the program puts it
     bool shapedOnScreen; // what lies outside the outline shows what is beneath
     bool keepsAbove;    // "Always on top" (on at first) gets _NET_WM_STATE_ABOVE
-    bool trayHost;      // a notification area is there
+    bool trayHost;      // trayer's notification area is there (else our StatusNotifierItem one)
     // The window moves as the program asks (sway leaves a floating X window
-    // where it is; the program then stores the place it asked for).
+    // where it is, and EXIT stores where it is).
     bool movesAsAsked;
     bool canWithholdFocus; // new windows can be given no focus (mutter has no such setting)
     bool minimises;        // a window can be minimised (sway has no such state)
@@ -144,11 +145,10 @@ TEST_P(EveryDesktop, TheStripDragsTheWindowAndExitStoresWhereItIs) {
     const Rect end = game_->MainRect();
     game_->Click(kExitZone.cx(), kExitZone.cy());
     ASSERT_TRUE(EndedCleanly(game_->WaitExit(30s)));
+    // Where the window is, though it did not move as the program asked.
     auto stored = game_->ReadStore();
-    if (GetParam().movesAsAsked) {
-        EXPECT_EQ(stored["App Left"], end.x);
-        EXPECT_EQ(stored["App Top"], end.y);
-    }
+    EXPECT_EQ(stored["App Left"], end.x);
+    EXPECT_EQ(stored["App Top"], end.y);
     EXPECT_FALSE(stored["App Left"] == 0 && stored["App Top"] == 0);
 }
 
@@ -168,13 +168,33 @@ TEST_P(EveryDesktop, AlwaysOnTopIsAskedOfTheWindowManagerAndStored) {
     EXPECT_EQ(game_->ReadStore()["Always On Top"], 0);
 }
 
-// The icon's menu opens beside the icon, where a notification area is there.
+// The icon's menu opens beside the icon. Under trayer (XEmbed) the game opens
+// it there itself; in the compositors' sessions the area is of the
+// StatusNotifierItem kind (our stand-in on the session's own bus), which is
+// given the menu and shows it beside the icon: what is chosen there reaches
+// the game, and a left click on the icon brings the game back.
 TEST_P(EveryDesktop, TheTrayIconsMenuOpensBesideTheIcon) {
-    ASSERT_NO_FATAL_FAILURE(StartGame());
     if (!GetParam().trayHost) {
-        EXPECT_FALSE(desk_->WaitUntil([&] { return game_->TrayIcon().has_value(); }, 2s));
-        GTEST_SKIP() << "no notification area in this session";
+        NotifierArea area(*desk_);
+        ASSERT_EQ(area.failure(), "");
+        ASSERT_TRUE(game_->Start({area.env()}));
+        ASSERT_TRUE(area.Said("item ")) << "the icon never registered\n"
+                                        << area.Log() << game_->Log();
+        const std::vector<std::string> expected = {"_Minimize", "_Close", "-", "About"};
+        EXPECT_EQ(area.MenuEntries(), expected) << area.Log();
+        ASSERT_TRUE(area.Choose("_Minimize")) << area.Log();
+        auto shown = [&] {
+            const auto w = game_->Main();
+            return w && w->viewable;
+        };
+        ASSERT_TRUE(desk_->WaitUntil([&] { return !shown(); }, 30s)) << desk_->DescribeWindows();
+        ASSERT_TRUE(area.Activate()) << area.Log();
+        EXPECT_TRUE(desk_->WaitUntil(shown, 30s)) << desk_->DescribeWindows();
+        EXPECT_FALSE(game_->WaitPopupMenu(1s)) << "a menu of the game's own\n"
+                                               << desk_->DescribeWindows();
+        return;
     }
+    ASSERT_NO_FATAL_FAILURE(StartGame());
     std::optional<WindowInfo> icon;
     ASSERT_TRUE(desk_->WaitUntil([&] { return (icon = game_->TrayIcon()).has_value(); }, 30s));
     desk_->Click(icon->rect.x + icon->rect.w / 2, icon->rect.y + icon->rect.h / 2, 3);

@@ -284,9 +284,10 @@ void WaylandSession::StartKWin(const Options& options) {
                         "compositor",
                         {"HOME=" + compositorRuntime_, "XDG_RUNTIME_DIR=" + compositorRuntime_,
                          "PATH=/usr/sbin:/usr/bin:/sbin:/bin",
-                         // Fake input for the tests' own client, which no
-                         // desktop file of the session names.
-                         "KWIN_WAYLAND_NO_PERMISSION_CHECKS=1"});
+                         // Fake input and screenshots for the tests' own
+                         // clients, which no desktop file of the session names.
+                         "KWIN_WAYLAND_NO_PERMISSION_CHECKS=1",
+                         "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1"});
     std::string listing;
     WaitUntil(
         [&] {
@@ -491,6 +492,9 @@ std::string WaylandSession::DescribeWindows() {
 }
 
 Image WaylandSession::Grab(const Rect& r) {
+    if (kind_ == Compositor::KWin) {
+        return GrabKWin(r);
+    }
     const std::string png = home_ + "/logs/grab.png";
     std::ostringstream geometry;
     geometry << r.x << "," << r.y << " " << r.w << "x" << r.h;
@@ -506,6 +510,37 @@ Image WaylandSession::Grab(const Rect& r) {
     img.height = r.h;
     for (int y = 0; y < r.h; ++y) {
         for (int x = 0; x < r.w; ++x) {
+            img.pixels.push_back(shot.pixel(x, y) & 0xffffffu);
+        }
+    }
+    return img;
+}
+
+// KWin's own screenshot interface, on its session bus.
+Image WaylandSession::GrabKWin(const Rect& r) {
+    const std::string raw = home_ + "/logs/grab.raw";
+    Image img;
+    const auto said = Output({"/usr/bin/python3", DUPLORA_E2E_KWIN_SCREENSHOT,
+                              "unix:path=" + compositorRuntime_ + "/bus", std::to_string(r.x),
+                              std::to_string(r.y), std::to_string(r.w), std::to_string(r.h), raw});
+    noScreenshots_ = said && said->rfind("none", 0) == 0;
+    int width = 0, height = 0, stride = 0, format = 0;
+    if (!said || !(std::istringstream(*said) >> width >> height >> stride >> format) ||
+        width != r.w || height != r.h) {
+        return img;
+    }
+    const std::string bytes = ReadText(raw);
+    if (bytes.size() < static_cast<std::size_t>(stride) * height) {
+        return img;
+    }
+    const QImage shot =
+        QImage(reinterpret_cast<const uchar*>(bytes.data()), width, height, stride,
+               static_cast<QImage::Format>(format))
+            .convertToFormat(QImage::Format_RGB32);
+    img.width = width;
+    img.height = height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             img.pixels.push_back(shot.pixel(x, y) & 0xffffffu);
         }
     }

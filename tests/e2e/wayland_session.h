@@ -86,8 +86,10 @@ class WaylandSession {
     // A window of that name (of that process, unless 0).
     std::optional<WaylandWindow> WaitWindow(const std::string& name, Ms timeout, long pid = 0);
     std::string DescribeWindows();
-    // The screen's pixels, read with grim.
+    // The screen's pixels, read with grim (on KWin through its screenshot interface).
     Image Grab(const Rect& r);
+    // KWin said it has no screenshot interface (it needs OpenGL compositing).
+    bool NoScreenshots() const { return noScreenshots_; }
     // Pointer steps ("move:X,Y", "press", "release", "wait:MS") and on KWin
     // keys ("keydown:CODE", "keyup:CODE", Linux key codes), through sway's
     // virtual pointer or KWin's fake input; true once they have been handled.
@@ -113,6 +115,7 @@ class WaylandSession {
     void StartSway(const Options& options);
     void StartMutter();
     void StartKWin(const Options& options);
+    Image GrabKWin(const Rect& r);
     std::vector<std::string> XEnv() const;
 
     std::string home_;
@@ -120,6 +123,7 @@ class WaylandSession {
     std::string waylandDisplay_, swaySocket_, xDisplay_, xAuthority_;
     Compositor kind_ = Compositor::Sway;
     pid_t compositor_ = 0;
+    bool noScreenshots_ = false;
     Children children_;
 };
 
