@@ -82,7 +82,9 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_GETOBJECT:
         if (IAccessible* object = MakeObject(h, static_cast<LONG>(lp))) {
-            // oleacc.dll, loaded with the first question of a screen reader.
+            // oleacc.dll, loaded with the first question of a screen reader,
+            // which marshals the answer through COM.
+            StartCom();
             static const auto answer = win32::SystemFunction<decltype(&LresultFromObject)>(
                 "oleacc.dll", "LresultFromObject");
             const LRESULT r = answer ? answer(__uuidof(IAccessible), wp, object) : 0;

@@ -7,15 +7,36 @@ namespace duplora::native {
 
 using namespace win32;
 
+namespace {
+
+// The program takes no typed text (its only edit box is read-only), so its
+// windows need no input method: without one, no input-method window is made
+// for the main window and its first activation starts no COM apartment for it.
+// The input-method DLL is the one user32 has loaded already, if any.
+void NoInputMethod() {
+    HMODULE imm = GetModuleHandleA("imm32.dll");
+    if (!imm) {
+        return;
+    }
+    using DisableIme = BOOL(WINAPI*)(DWORD);
+    if (auto disable = reinterpret_cast<DisableIme>(
+            reinterpret_cast<void*>(GetProcAddress(imm, "ImmDisableIME")))) {
+        disable(0); // this thread, the program's only one with windows
+    }
+}
+
+} // namespace
+
 void MakeApplication(TApplication::Impl&, int&, char**) {
     // Before the first window: the program draws itself at each monitor's density.
     DeclareDpiAwareness();
+    NoInputMethod();
     RegisterClasses();
     UtilityWindow();
 }
 
 void FreeApplication(TApplication::Impl&) {
-    // COM, on since the first picture the imaging component decoded, if any.
+    // COM, on since its first need (a picture decoded, a screen reader), if any.
     ReleaseImaging();
 }
 

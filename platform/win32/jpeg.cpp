@@ -24,12 +24,14 @@ template <class T> struct Com {
     explicit operator bool() const { return p != nullptr; }
 };
 
-// The imaging factory: made with the first picture decoded, with COM on for
-// this thread, and kept for the rest of the run (ReleaseImaging at the end).
-// ole32.dll is loaded with it.
+// COM, on for this thread from its first need (the first picture decoded, the
+// first question of a screen reader), and the imaging factory, made with the
+// first picture decoded; both kept for the rest of the run (ReleaseImaging at
+// the end). ole32.dll is loaded with them.
 struct Imaging {
-    bool tried = false;
+    bool comTried = false;
     bool comMine = false;
+    bool tried = false;
     HRESULT made = E_FAIL;
     IWICImagingFactory* factory = nullptr;
 };
@@ -39,14 +41,11 @@ HRESULT Factory(IWICImagingFactory*& factory) {
     Imaging& m = gImaging;
     if (!m.tried) {
         m.tried = true;
-        static const auto init =
-            win32::SystemFunction<decltype(&CoInitializeEx)>("ole32.dll", "CoInitializeEx");
         static const auto create =
             win32::SystemFunction<decltype(&CoCreateInstance)>("ole32.dll", "CoCreateInstance");
-        if (!init || !create) {
+        if (!win32::StartCom() || !create) {
             m.made = E_NOINTERFACE;
         } else {
-            m.comMine = SUCCEEDED(init(nullptr, COINIT_APARTMENTTHREADED));
             m.made = create(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                             IID_IWICImagingFactory, reinterpret_cast<void**>(&m.factory));
         }
@@ -139,6 +138,18 @@ JpegImage DecodeJpeg(const std::uint8_t* data, std::size_t size) {
 }
 
 namespace win32 {
+
+bool StartCom() {
+    Imaging& m = gImaging;
+    static const auto init =
+        SystemFunction<decltype(&CoInitializeEx)>("ole32.dll", "CoInitializeEx");
+    if (!m.comTried && init) {
+        m.comTried = true;
+        // Not ours when the thread had it on already (in another model, too).
+        m.comMine = SUCCEEDED(init(nullptr, COINIT_APARTMENTTHREADED));
+    }
+    return init != nullptr;
+}
 
 void ReleaseImaging() {
     Imaging& m = gImaging;

@@ -227,8 +227,9 @@ std::string ResourceName(const std::string& assetName);
 // An icon resource's first image drawn on the window colour at the system's
 // icon size; throws when there is none.
 void DecodeIconPicture(TBitmap::Impl& out, const std::string& assetName);
-// Releases the imaging factory and ends COM on this thread, if a picture
-// decoded made them.
+// COM on for this thread from its first need, once; false without ole32.
+bool StartCom();
+// Releases the imaging factory and ends COM on this thread, if they were made.
 void ReleaseImaging();
 // A PNG picture built into the program, opaque, as 0x00RRGGBB pixels; false when
 // it cannot be decoded.
