@@ -194,4 +194,14 @@ void TApplication::Minimize() {
     }
 }
 
+void CatchHandler(void (*run)(void*), void* handler) {
+    try {
+        run(handler);
+    } catch (const std::exception& e) {
+        ReportException(e.what());
+    } catch (...) {
+        ReportException("Unknown exception");
+    }
+}
+
 } // namespace duplora

@@ -15,6 +15,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -28,16 +29,17 @@ bool IsMainForm(const TForm* form);
 // Shows the exception box for an exception that escaped a handler.
 void ReportException(const std::string& message);
 
+// Runs run(handler); an exception escaping it is shown in the exception box
+// and goes no further. The one place a handler's exception is caught
+// (platform/forms.cpp), so a build can keep the catching to it.
+void CatchHandler(void (*run)(void*), void* handler);
+
 // Runs a handler of the windows; an exception escaping it is shown in the
 // exception box and goes no further (it never crosses the toolkit's dispatch).
 template <class F> void SafeCall(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        ReportException(e.what());
-    } catch (...) {
-        ReportException("Unknown exception");
-    }
+    using Handler = std::remove_reference_t<F>;
+    CatchHandler([](void* h) { (*static_cast<Handler*>(h))(); },
+                 const_cast<void*>(static_cast<const void*>(&f)));
 }
 
 // Something controls are placed on: the client area of a form or a panel.

@@ -185,7 +185,12 @@ var DuploraPage = {
     }
     el.style.display = 'block';
     el.style.zIndex = el.backdrop ? 2000000 + (++DP.top) : onTop ? 1000000 + (++DP.top) : (++DP.top);
-    if (!el.contains(document.activeElement)) el.focus({ preventScroll: true });
+    if (el.contains(document.activeElement)) return;
+    // Before the first board is drawn the focus waits for it: a focus forces
+    // the page's layout, which the drawing would change again. Keys pressed
+    // meanwhile reach the form in front all the same (the page's keydown).
+    if (!document.body.dataset.ready) { DP.focusAtReady = el; return; }
+    el.focus({ preventScroll: true });
   },
   duplora_form_on_top: function (id, onTop) {
     var el = DP.els[id];
@@ -239,6 +244,10 @@ var DuploraPage = {
   },
   duplora_page_ready: function () {
     document.body.dataset.ready = '1';
+    var first = DP.focusAtReady;
+    DP.focusAtReady = null;
+    if (first && first.style.display !== 'none' && !first.contains(document.activeElement))
+      first.focus({ preventScroll: true });
     if (window.performance && performance.mark) performance.mark('duplora-ready');
   },
 
