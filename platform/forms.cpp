@@ -194,6 +194,13 @@ void TApplication::Minimize() {
     }
 }
 
+std::string ExceptionText(const std::string& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
+        return message + ".";
+    }
+    return message;
+}
+
 void CatchHandler(void (*run)(void*), void* handler) {
     try {
         run(handler);

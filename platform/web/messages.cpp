@@ -30,13 +30,6 @@ void ReportException(const std::string& message) {
     }
 }
 
-std::string ExceptionText(const std::string& message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
-        return message + ".";
-    }
-    return message;
-}
-
 void TApplication::ShowException(const std::string& message) {
     ShowBox(Title(), ExceptionText(message), nullptr);
 }

@@ -32,13 +32,6 @@ HWND BoxOwner() {
 
 } // namespace
 
-std::string ExceptionText(const std::string& message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
-        return message + ".";
-    }
-    return message;
-}
-
 void native::ShowMessageBox(const std::string& text, NotifyHandler dismissed) {
     MessageBoxA(BoxOwner(), text.c_str(), AppTitle().c_str(), MB_OK);
     dismissed();
