@@ -6,6 +6,8 @@ var DuploraPageServices = {
     var back = document.createElement('div');
     back.className = 'modal-backdrop';
     back.style.cssText = 'position:fixed;inset:0;z-index:' + (2000000 + (++DP.top)) + ';';
+    // A press beside the box leaves the keyboard in it.
+    back.addEventListener('mousedown', function (e) { e.preventDefault(); });
     var box = document.createElement('div');
     box.className = 'message';
     box.setAttribute('role', 'alertdialog');
