@@ -76,9 +76,10 @@ var DuploraElements = {
     return document.activeElement === (el.input || el) ? 1 : 0;
   },
   // Tab order: the parent's elements in that order (Tab follows the page's order).
+  // A plain panel holds controls but is no stop of its own.
   duplora_element_tab: function (id) {
     var el = DP.els[id];
-    (el.input || el).tabIndex = 0;
+    if (el.tagName !== 'DIV' || el.getAttribute('role')) (el.input || el).tabIndex = 0;
     el.parentNode.appendChild(el);
   },
   // A panel named a button: the keyboard and assistive technologies press it
