@@ -81,3 +81,36 @@ for (const [ratio, scale] of kScales) {
       }
     });
 }
+
+// Each pixel of a picture as two by two.
+function doubled(p) {
+  const d = new Picture(p.width * 2, p.height * 2);
+  for (let y = 0; y < d.height; y++) {
+    for (let x = 0; x < d.width; x++) {
+      const from = ((y >> 1) * p.width + (x >> 1)) * 4;
+      p.rgba.copy(d.rgba, (y * d.width + x) * 4, from, from + 4);
+    }
+  }
+  return d;
+}
+
+test('where the double-size art cannot be fetched, the board is the single-size art, each pixel doubled',
+  async () => {
+    const context = await browser.newContext({ deviceScaleFactor: 2 });
+    try {
+      const asked = [];
+      await context.route((url) => url.pathname.startsWith('/art/'), (route) => {
+        asked.push(route.request().url());
+        return route.abort();
+      });
+      const page = await openGame(context, server.url);
+      assert.ok(asked.length > 0, 'the page asked for no double-size art');
+      const shown = await readCanvas(page, 'frmMain',
+        { x: kBoard.x * 2, y: kBoard.y * 2, width: kBoard.width * 2, height: kBoard.height * 2 });
+      const n = shown.differences(doubled(kBoard1x));
+      if (n) shown.savePng(shotPath('failed-board-no-art'));
+      assert.equal(n, 0, `${n} pixels differ from the single-size board doubled`);
+    } finally {
+      await context.close();
+    }
+  });
