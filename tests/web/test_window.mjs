@@ -238,7 +238,9 @@ test('a second tab waits while the first game runs, then starts with what that o
       }
       await second.screenshot({ path: shotPath('web-second-tab') });
       // The first game plays on, moved and with the sound off; a waiting tab
-      // closed meanwhile stores nothing.
+      // closed meanwhile stores nothing. (A tab behind another draws no frames
+      // for the driver to wait on.)
+      await first.bringToFront();
       assert.deepEqual(await dragStrip(first, [[31, 0], [31, 16]]), [[15, 0], [30, 15]]);
       await soundOff(first);
       await third.close({ runBeforeUnload: true });
