@@ -44,7 +44,12 @@ var DuploraElements = {
     st.left = x + 'px'; st.top = y + 'px'; st.width = w + 'px'; st.height = h + 'px';
   },
   duplora_element_show: function (id, visible) {
-    DP.els[id].style.visibility = visible ? 'visible' : 'hidden';
+    var el = DP.els[id];
+    var had = !visible && el.contains(document.activeElement);
+    el.style.visibility = visible ? 'visible' : 'hidden';
+    // The keyboard of a control that goes out of sight goes back to its form.
+    var form = had && el.closest('div.form');
+    if (form) form.focus({ preventScroll: true });
   },
   duplora_element_font: function (id, name, height, bold, color, background) {
     var st = DP.els[id].style;
@@ -76,9 +81,10 @@ var DuploraElements = {
     return document.activeElement === (el.input || el) ? 1 : 0;
   },
   // Tab order: the parent's elements in that order (Tab follows the page's order).
+  // A plain panel holds controls but is no stop of its own.
   duplora_element_tab: function (id) {
     var el = DP.els[id];
-    (el.input || el).tabIndex = 0;
+    if (el.tagName !== 'DIV' || el.getAttribute('role')) (el.input || el).tabIndex = 0;
     el.parentNode.appendChild(el);
   },
   // A panel named a button: the keyboard and assistive technologies press it

@@ -6,6 +6,8 @@ var DuploraPageServices = {
     var back = document.createElement('div');
     back.className = 'modal-backdrop';
     back.style.cssText = 'position:fixed;inset:0;z-index:' + (2000000 + (++DP.top)) + ';';
+    // A press beside the box leaves the keyboard in it.
+    back.addEventListener('mousedown', function (e) { e.preventDefault(); });
     var box = document.createElement('div');
     box.className = 'message';
     box.setAttribute('role', 'alertdialog');
@@ -72,17 +74,23 @@ var DuploraPageServices = {
       item.tabIndex = -1;
       item.textContent = DP.shown(caption);
       item.style.cssText = 'padding:3px 20px;cursor:default;';
-      (function (i) {
+      (function (i, item) {
+        // The arrows go to the next item, over the separators.
+        var step = function (next) {
+          var to = item[next];
+          while (to && to.getAttribute('role') !== 'menuitem') to = to[next];
+          if (to) to.focus();
+        };
         item.addEventListener('click', function () { close(); _duplora_menu_chosen(menu, i); });
         item.addEventListener('keydown', function (e) {
           if (e.key === 'Enter' || e.key === ' ') { e.preventDefault(); close(); _duplora_menu_chosen(menu, i); }
           if (e.key === 'Escape') { e.preventDefault(); close(); }
-          if (e.key === 'ArrowDown' && item.nextSibling) item.nextSibling.focus();
-          if (e.key === 'ArrowUp' && item.previousSibling) item.previousSibling.focus();
+          if (e.key === 'ArrowDown') { e.preventDefault(); step('nextSibling'); }
+          if (e.key === 'ArrowUp') { e.preventDefault(); step('previousSibling'); }
           e.stopPropagation();
         });
         item.addEventListener('mouseenter', function () { item.focus(); });
-      })(i);
+      })(i, item);
       list.appendChild(item);
       if (!first) first = item;
     }

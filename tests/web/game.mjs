@@ -5,7 +5,7 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { Picture, clickForm, form, readCanvas, shotPath } from './harness.mjs';
+import { Picture, clickForm, form, formPoint, readCanvas, shotPath } from './harness.mjs';
 
 export const here = path.dirname(fileURLToPath(import.meta.url));
 export const kCell = 35, kCols = 6, kRows = 5;
@@ -33,17 +33,22 @@ export function reference(name) {
 // the timers in the test's hands. Loading, compiling and the fonts run on the
 // browser's own time; the clock is moved on in small steps until the first
 // board is drawn.
-export async function openGame(context, url, { seconds = 1, before } = {}) {
+// The context's clock is installed once: `clock: false` opens another tab on
+// the clock an earlier one installed; `ready: false` does not wait for the
+// first board.
+export async function openGame(context, url, { seconds = 1, before, clock = true, ready = true } = {}) {
   const page = await context.newPage();
   page.on('pageerror', (e) => console.error(`page error: ${e.message}`));
   // Installed half a second early and paused on the second itself: the clock
   // runs on from its install, and cannot be paused in its past.
-  await page.clock.install({ time: seconds * 1000 - 500 });
-  await page.clock.pauseAt(seconds * 1000);
+  if (clock) {
+    await page.clock.install({ time: seconds * 1000 - 500 });
+    await page.clock.pauseAt(seconds * 1000);
+  }
   await page.addInitScript(kSmallTimerIds);
   if (before) await before(page);
   await page.goto(url);
-  await waitReadyOnClock(page);
+  if (ready) await waitReadyOnClock(page);
   return page;
 }
 
@@ -218,3 +223,55 @@ export class Player {
 }
 
 export { form };
+
+// The seven values in the page's storage, by name.
+export async function storedValues(page) {
+  const all = await page.evaluate(() => ({ ...localStorage }));
+  const out = {};
+  for (const [k, v] of Object.entries(all)) {
+    if (k.startsWith(kKeyPath)) out[k.slice(kKeyPath.length)] = v;
+  }
+  return out;
+}
+
+// Where the main form lies in the page.
+export async function place(page) {
+  const box = await form(page, 'frmMain').boundingBox();
+  return box ? [box.x, box.y] : null;
+}
+
+// A drag by the strip: pressed at a point of it, then the pointer moved to each
+// offset from there in turn (one move event each), then released. The form's
+// offset from where it lay at the press, after each move.
+export async function dragStrip(page, offsets, grip = [100, 8]) {
+  const start = await place(page);
+  const p = await formPoint(page, 'frmMain', grip[0], grip[1]);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down();
+  const seen = [];
+  for (const [dx, dy] of offsets) {
+    await page.mouse.move(p.x + dx, p.y + dy);
+    const now = await place(page);
+    seen.push([now[0] - start[0], now[1] - start[1]]);
+  }
+  await page.mouse.up();
+  await page.clock.runFor(2 * kPeriod);
+  return seen;
+}
+
+// The configuration panel's Sound box switched off with the pointer, and the
+// panel closed with its OK.
+export async function soundOff(page) {
+  await clickForm(page, 'frmMain', 161, 22);
+  await page.clock.runFor(2 * kPeriod);
+  await clickForm(page, 'frmMain', 43, 89);
+  await page.clock.runFor(2 * kPeriod);
+  await form(page, 'frmMain').getByRole('button', { name: 'OK' }).click();
+  await page.clock.runFor(2 * kPeriod);
+}
+
+// Whether a check box of the main form is ticked, by its caption.
+export async function ticked(page, caption) {
+  return form(page, 'frmMain').locator('label', { hasText: caption }).locator('input')
+    .evaluate((i) => i.checked);
+}

@@ -100,6 +100,51 @@ export async function launch(name, options = {}) {
   };
 }
 
+// One headless browser for a script's many contexts (each a clock, storage and
+// screen of its own: options as for a context, viewport 800 x 600 unless
+// given). The profiles the driver makes for it go to the browser's own folder
+// too (it makes them in the system's temporary folder).
+export async function launchBrowser(name) {
+  const folder = scratch(name);
+  const home = path.join(folder, 'home');
+  mkdirSync(home);
+  const env = {
+    PATH: process.env.PATH || '/usr/bin:/bin',
+    HOME: home,
+    XDG_CONFIG_HOME: path.join(home, '.config'),
+    XDG_CACHE_HOME: path.join(home, '.cache'),
+    XDG_RUNTIME_DIR: folder,
+    DBUS_SESSION_BUS_ADDRESS: 'disabled:',
+    LANG: 'C.UTF-8',
+    TZ: 'UTC',
+  };
+  const temp = process.env.TMPDIR;
+  process.env.TMPDIR = folder;
+  let browser;
+  try {
+    browser = await playwright().chromium.launch({
+      executablePath: chromiumPath(), headless: true, args: chromiumArgs(), env,
+    });
+  } finally {
+    if (temp === undefined) delete process.env.TMPDIR;
+    else process.env.TMPDIR = temp;
+  }
+  return {
+    browser,
+    folder,
+    newContext(options = {}) {
+      return browser.newContext({
+        viewport: { width: 800, height: 600 }, deviceScaleFactor: 1, timezoneId: 'UTC',
+        locale: 'en-US', ...options,
+      });
+    },
+    async close() {
+      await browser.close().catch(() => {});
+      rmSync(folder, { recursive: true, force: true });
+    },
+  };
+}
+
 // The page's address for a server; the mark the page sets once its first board
 // is drawn.
 export const kReadyMark = 'ready';

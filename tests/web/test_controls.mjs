@@ -1,0 +1,161 @@
+// The keyboard through the page's own elements: Tab and Shift+Tab go round the
+// configuration panel's boxes and button and the themes dialog's radio buttons
+// and OK panel, and the keys use them as on the desktop.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { form, launchBrowser, serve, shotPath } from './harness.mjs';
+import { allBacks, cell, kPeriod, openGame, site, storedValues } from './game.mjs';
+
+let server, browser;
+
+before(async () => {
+  server = await serve(site());
+  browser = await launchBrowser('controls');
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function game() {
+  const context = await browser.newContext();
+  const page = await openGame(context, server.url);
+  return { context, page, back: await cell(page, 0, 0) };
+}
+
+// The element with the keyboard, by what a screen reader calls it, and the form
+// it lies in.
+async function focused(page) {
+  return page.evaluate(() => {
+    const a = document.activeElement;
+    const where = a.closest('div.form');
+    const label = a.closest('label');
+    const name = label ? label.textContent : a.getAttribute('aria-label') || a.textContent;
+    return `${where ? where.dataset.form : '-'}: ${name.trim()}`;
+  });
+}
+
+async function press(page, key) {
+  await page.keyboard.press(key);
+  await page.clock.runFor(2 * kPeriod);
+}
+
+// Where the keyboard is after each key: Tab goes round in the tab order and
+// comes back to the first, Shift+Tab the other way.
+async function round(page, keys) {
+  const seen = [];
+  for (const key of keys) {
+    await press(page, key);
+    seen.push(await focused(page));
+  }
+  return seen;
+}
+
+const box = (page, caption) => form(page, 'frmMain').locator('label', { hasText: caption }).locator('input');
+const radio = (page, caption) => form(page, 'frmTemas').locator('label', { hasText: caption }).locator('input');
+
+test('Tab goes round the configuration panel\'s boxes and OK; Space ticks, Enter closes', async () => {
+  const { context, page, back } = await game();
+  try {
+    await press(page, 'Control+Comma');
+    const panel = form(page, 'frmMain').locator('div:has(> label)');
+    assert.ok(await panel.isVisible(), 'no configuration panel');
+    assert.equal(await focused(page), 'frmMain: Icon on system tray');
+    const main = (names) => names.map((n) => `frmMain: ${n}`);
+    assert.deepEqual(await round(page, ['Tab', 'Tab', 'Tab', 'Tab']),
+      main(['Always on top', 'Sound', 'OK', 'Icon on system tray']));
+    assert.deepEqual(await round(page, ['Shift+Tab', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab']),
+      main(['OK', 'Sound', 'Always on top', 'Icon on system tray']));
+    // Space ticks the box with the keyboard only; the board's keys stay off
+    // the board while a box has it.
+    const states = async () => Promise.all(['Icon on system tray', 'Always on top', 'Sound']
+      .map((c) => box(page, c).evaluate((i) => i.checked)));
+    assert.deepEqual(await states(), [true, true, true]);
+    await press(page, 'Tab');
+    await press(page, 'Space');
+    assert.deepEqual(await states(), [true, false, true]);
+    assert.equal(await focused(page), 'frmMain: Always on top');
+    assert.equal(await form(page, 'frmMain').getAttribute('data-stay-on-top'), '0');
+    await press(page, 'Tab');
+    await press(page, 'Space');
+    assert.deepEqual(await states(), [true, false, false]);
+    await page.screenshot({ path: shotPath('web-config-keys') });
+    assert.ok(await allBacks(page, back, 3), 'a key turned a coin');
+    // Enter on OK closes the panel; the keyboard is the board's again.
+    await press(page, 'Tab');
+    assert.equal(await focused(page), 'frmMain: OK');
+    await press(page, 'Enter');
+    assert.ok(!(await panel.isVisible()), 'the panel stays');
+    assert.ok(await allBacks(page, back, 3), 'the OK key turned a coin');
+    assert.match(await focused(page), /^frmMain: /);
+    await press(page, 'Space');
+    await page.clock.runFor(6 * kPeriod);
+    assert.ok(!(await allBacks(page, back, 3)), 'the board does not take the keys back');
+    await press(page, 'Control+q');
+    const stored = await storedValues(page);
+    assert.deepEqual([stored['Icon On Tray'], stored['Always On Top'], stored.Sound], ['1', '0', '0']);
+  } finally {
+    await context.close();
+  }
+});
+
+test('Tab goes round the themes dialog\'s radio buttons and OK, and never leaves it', async () => {
+  const { context, page } = await game();
+  try {
+    await press(page, 'Alt+T');
+    assert.ok(await form(page, 'frmTemas').isVisible(), 'no themes dialog');
+    const themes = (names) => names.map((n) => `frmTemas: ${n}`);
+    assert.deepEqual(await round(page, ['Tab', 'Tab', 'Tab', 'Tab']),
+      themes(['Default', 'Colors', 'OK', 'Default']));
+    assert.deepEqual(await round(page, ['Shift+Tab', 'Shift+Tab', 'Shift+Tab']),
+      themes(['OK', 'Colors', 'Default']));
+    // Tab alone chooses nothing.
+    assert.deepEqual([await radio(page, 'Default').isChecked(), await radio(page, 'Colors').isChecked()],
+      [true, false]);
+  } finally {
+    await context.close();
+  }
+});
+
+// The arrows on a radio button choose; Enter, Space on the OK panel and Escape
+// close the dialog, which deals anew; EXIT stores the choice.
+const kCloses = [
+  { name: 'Enter', keys: ['Enter'] },
+  { name: 'Space on OK', keys: ['Tab', 'Space'] },
+  { name: 'Escape', keys: ['Escape'] },
+];
+
+for (const { name, keys } of kCloses) {
+  test(`the arrows choose a theme, and ${name} closes the dialog`, async () => {
+    const { context, page, back } = await game();
+    try {
+      await press(page, 'Alt+T');
+      await press(page, 'Tab');
+      assert.equal(await focused(page), 'frmTemas: Default');
+      const chosen = async () => [await radio(page, 'Default').isChecked(),
+        await radio(page, 'Colors').isChecked()];
+      const cases = [['ArrowRight', [false, true], 'Colors'], ['ArrowUp', [true, false], 'Default'],
+        ['ArrowDown', [false, true], 'Colors'], ['ArrowDown', [false, true], 'Colors'],
+        ['ArrowLeft', [true, false], 'Default'], ['ArrowRight', [false, true], 'Colors']];
+      for (const [key, state, at] of cases) {
+        await press(page, key);
+        assert.deepEqual(await chosen(), state, key);
+        assert.equal(await focused(page), `frmTemas: ${at}`, key);
+      }
+      await page.screenshot({ path: shotPath('web-themes-keys') });
+      // The keys went to the dialog only: the board is as dealt.
+      assert.ok(await allBacks(page, back));
+      for (const key of keys) await press(page, key);
+      await page.clock.runFor(4 * kPeriod);
+      assert.ok(!(await form(page, 'frmTemas').isVisible()), 'the dialog stays');
+      assert.match(await focused(page), /^frmMain: /);
+      assert.ok(await allBacks(page, back), 'no new deal');
+      await press(page, 'Control+q');
+      const stored = await storedValues(page);
+      assert.deepEqual([stored['Theme Default'], stored['Theme Colors']], ['0', '1']);
+    } finally {
+      await context.close();
+    }
+  });
+}
