@@ -64,8 +64,8 @@ void DestroyControl(TControl::Impl& c) {
         duplora_element_destroy(c.element);
         c.element = 0;
         if (c.asParent) {
+            ForgetSurface(*c.asParent);
             c.asParent->element = 0;
-            c.asParent->paintQueued = false;
         }
     } else if (!c.Windowed() && c.host) {
         InvalidateBounds(c, c.Bounds());
@@ -84,6 +84,9 @@ void PlaceControl(TControl::Impl& c, const ControlBounds& before) {
 void ShowControl(TControl::Impl& c) {
     if (c.element) {
         duplora_element_show(c.element, c.visible ? 1 : 0);
+        if (c.visible && c.asParent) {
+            PaintShown();
+        }
         return;
     }
     InvalidateBounds(c, c.Bounds());

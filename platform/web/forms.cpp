@@ -72,6 +72,7 @@ void DestroyForm(TForm::Impl& f) {
         duplora_form_destroy(f.element);
         f.element = 0;
     }
+    ForgetSurface(f.parent);
     f.parent.element = 0;
 }
 
@@ -146,6 +147,7 @@ void TForm::Show() {
     f.shown = true;
     duplora_form_show(f.element, 1, f.inModal ? 1 : 0, f.style == TFormStyle::fsStayOnTop);
     PaintNow(f.parent);
+    PaintShown();
     if (!f.activated) {
         // The form has the keyboard once it is shown: its first activation
         // follows as soon as the current event is over.

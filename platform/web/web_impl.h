@@ -109,6 +109,12 @@ void PointerForget(TControl::Impl& c);
 void AccessibleForget(TControl::Impl& c);
 // Paints what waits now.
 void PaintNow(ParentImpl& p);
+// A form or a panel has been shown: its surfaces' waiting repaints (and those
+// of the panels within), held while nobody could see them, follow after the
+// current event.
+void PaintShown();
+// A surface that goes: no repaint waits for it any more.
+void ForgetSurface(ParentImpl& p);
 // The surface's own colour: the form's or the panel's.
 TColor SurfaceColor(const ParentImpl& p);
 // The element the control's page elements go into.
