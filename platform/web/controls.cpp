@@ -100,11 +100,12 @@ void InvalidateControl(TControl::Impl& c) {
     InvalidateBounds(c, c.Bounds());
 }
 
+// The page shows nothing before the current event is over, and the surface's
+// waiting area is painted at its end (a microtask, before the browser shows the
+// page again): a repaint now and one then look the same, and the repaints of
+// one event (the deal's thirty coins) go to the canvas as one.
 void RepaintControl(TControl::Impl& c) {
     InvalidateControl(c);
-    if (ParentImpl* p = SurfaceOf(c)) {
-        PaintNow(*p);
-    }
 }
 
 void ApplyFont(TControl::Impl& c) {

@@ -198,7 +198,9 @@ void ForgetSurface(ParentImpl& p) {
 }
 
 void PaintNow(ParentImpl& p) {
-    if (!p.paintQueued || !p.element) {
+    // What nobody can see waits for its showing, as a hidden window paints
+    // nothing on a desktop.
+    if (!p.paintQueued || !p.element || !Seen(p)) {
         return;
     }
     ForgetSurface(p);
