@@ -180,10 +180,15 @@ void TForm::SetMask(const WindowMask& mask) {
     // The outline as a path of rectangles, rows with the same runs as one.
     std::string path;
     const int top = TitleHeight(*d_);
+    // Each row's runs found once; the next row is compared with the last.
+    std::vector<std::pair<int, int>> runs;
+    if (mask.height > 0) {
+        runs = InsideRuns(mask, 0);
+    }
     for (int y = 0; y < mask.height;) {
-        const auto runs = InsideRuns(mask, y);
         int rows = 1;
-        while (y + rows < mask.height && InsideRuns(mask, y + rows) == runs) {
+        auto next = runs;
+        while (y + rows < mask.height && (next = InsideRuns(mask, y + rows)) == runs) {
             ++rows;
         }
         for (const auto& [from, to] : runs) {
@@ -192,6 +197,7 @@ void TForm::SetMask(const WindowMask& mask) {
                     std::to_string(from - to) + "z";
         }
         y += rows;
+        runs = std::move(next);
     }
     duplora_form_clip(d_->element, path.empty() ? "M0 0z" : path.c_str());
 }

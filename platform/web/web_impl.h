@@ -70,6 +70,7 @@ int duplora_claimed();
 void duplora_soon();
 int duplora_art(const char* name, int width, int height, void* pixels);
 int duplora_twelve_hour();
+double duplora_local_milliseconds(); // since the local midnight
 }
 
 namespace duplora {
