@@ -271,7 +271,9 @@ var DuploraPage = {
     if (el !== holder.client) box.appendChild(el);
     var id = DP.add(el);
     el.canvas = canvas;
-    el.ctx = canvas.getContext('2d');
+    // The drawing context is made at the first drawing: a surface nobody has
+    // seen yet has none.
+    el.ctx = null;
     el.scale = scale;
     return id;
   },
@@ -301,11 +303,11 @@ var DuploraPage = {
     // takes the changed rectangle.
     var rows = el.canvas.height;
     var all = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, stride * rows * 4), stride, rows);
-    el.ctx.putImageData(all, 0, 0, x, y, w, h);
+    (el.ctx || (el.ctx = el.canvas.getContext('2d'))).putImageData(all, 0, 0, x, y, w, h);
   },
   duplora_surface_text: function (id, text, name, height, bold, color, x, y, w, h, cx, cy, cw, ch, fit) {
     var el = DP.els[id];
-    var ctx = el.ctx;
+    var ctx = el.ctx || (el.ctx = el.canvas.getContext('2d'));
     var s = el.scale;
     // The font and the rest set outside the save, so that they stay for the
     // next text (a canvas reads its font string anew on each setting).

@@ -140,8 +140,8 @@ void MakeSurface(ParentImpl& p, int parentElement, TControl::Impl* panel, int le
     p.width = std::max(width, 0);
     p.height = std::max(height, 0);
     p.scale = PageScale();
-    p.pixels.assign(static_cast<std::size_t>(p.width) * p.scale * p.height * p.scale,
-                    PixelOf(SurfaceColor(p)));
+    // The pixels are made at the first paint: a surface nobody sees has none.
+    p.pixels.clear();
     p.element = duplora_surface_create(parentElement, panel, left, top, p.width, p.height,
                                        SurfaceColor(p), p.scale);
     duplora_surface_events(p.element, &p);
@@ -205,6 +205,10 @@ void PaintNow(ParentImpl& p) {
     }
     ForgetSurface(p);
     const Area area{p.dirtyLeft, p.dirtyTop, p.dirtyRight, p.dirtyBottom};
+    if (p.pixels.empty()) {
+        p.pixels.assign(static_cast<std::size_t>(p.width) * p.scale * p.height * p.scale,
+                        PixelOf(SurfaceColor(p)));
+    }
     Fill(p, area, PixelOf(SurfaceColor(p)));
     for (const TControl::Impl* c : p.controls) {
         if (!c->visible || c->Windowed()) {
