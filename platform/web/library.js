@@ -129,7 +129,8 @@ var DuploraPage = {
       e.preventDefault();
       if (e.target.tagName !== 'CANVAS') _duplora_form_menu(form, e.clientX, e.clientY);
     });
-    (document.getElementById('game') || document.body).appendChild(el);
+    // Into the page at its first showing: till then it is built apart, and the
+    // page does nothing for a form nobody has seen.
     if (!DP.pageFocus) {
       // The keyboard stays within a modal display (or a message box over it).
       DP.pageFocus = true;
@@ -175,6 +176,7 @@ var DuploraPage = {
       if (had && next) next.focus({ preventScroll: true });
       return;
     }
+    if (!el.parentNode) (document.getElementById('game') || document.body).appendChild(el);
     if (modal && !el.backdrop) {
       var back = document.createElement('div');
       back.className = 'modal-backdrop';
