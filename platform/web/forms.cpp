@@ -145,9 +145,12 @@ void TForm::Show() {
         duplora_form_unminimize(f.element);
     }
     f.shown = true;
-    duplora_form_show(f.element, 1, f.inModal ? 1 : 0, f.style == TFormStyle::fsStayOnTop);
+    // Painted before it goes into the page at its first showing: a canvas out
+    // of the page takes its texts' fonts without the page's styles being
+    // worked out first.
     PaintNow(f.parent);
     PaintShown();
+    duplora_form_show(f.element, 1, f.inModal ? 1 : 0, f.style == TFormStyle::fsStayOnTop);
     if (!f.activated) {
         // The form has the keyboard once it is shown: its first activation
         // follows as soon as the current event is over.
