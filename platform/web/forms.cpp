@@ -6,6 +6,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <string>
 
 namespace duplora {
@@ -183,24 +184,22 @@ void TForm::SetMask(const WindowMask& mask) {
     // The outline as a path of rectangles, rows with the same runs as one.
     std::string path;
     const int top = TitleHeight(*d_);
-    // Each row's runs found once; the next row is compared with the last.
-    std::vector<std::pair<int, int>> runs;
-    if (mask.height > 0) {
-        runs = InsideRuns(mask, 0);
-    }
+    // Rows alike (the same cells inside: the same runs) go as one; the runs
+    // are read only for each row unlike the one above it.
+    const auto row = [&mask](int y) {
+        return mask.inside.begin() + static_cast<std::ptrdiff_t>(y) * mask.width;
+    };
     for (int y = 0; y < mask.height;) {
         int rows = 1;
-        auto next = runs;
-        while (y + rows < mask.height && (next = InsideRuns(mask, y + rows)) == runs) {
+        while (y + rows < mask.height && std::equal(row(y), row(y) + mask.width, row(y + rows))) {
             ++rows;
         }
-        for (const auto& [from, to] : runs) {
+        for (const auto& [from, to] : InsideRuns(mask, y)) {
             path += "M" + std::to_string(from) + " " + std::to_string(y + top) + "h" +
                     std::to_string(to - from) + "v" + std::to_string(rows) + "h" +
                     std::to_string(from - to) + "z";
         }
         y += rows;
-        runs = std::move(next);
     }
     duplora_form_clip(d_->element, path.empty() ? "M0 0z" : path.c_str());
 }
