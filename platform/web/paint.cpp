@@ -206,8 +206,9 @@ void PaintNow(ParentImpl& p) {
     ForgetSurface(p);
     const Area area{p.dirtyLeft, p.dirtyTop, p.dirtyRight, p.dirtyBottom};
     if (p.pixels.empty()) {
-        p.pixels.assign(static_cast<std::size_t>(p.width) * p.scale * p.height * p.scale,
-                        PixelOf(SurfaceColor(p)));
+        // The first paint's area is the whole surface (all of it waits from
+        // its making on), filled below.
+        p.pixels.resize(static_cast<std::size_t>(p.width) * p.scale * p.height * p.scale);
     }
     Fill(p, area, PixelOf(SurfaceColor(p)));
     for (const TControl::Impl* c : p.controls) {
