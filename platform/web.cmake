@@ -7,6 +7,10 @@ add_library(duplora_platform STATIC ${DUPLORA_PLATFORM_SOURCES} ${backend_source
 # The neutral half's records build on the backend's "backend.h".
 target_include_directories(duplora_platform PRIVATE ${DUPLORA_BACKEND_DIR})
 target_link_libraries(duplora_platform PUBLIC duplora_core duplora_settings)
+# Rows of pixels are copied with the WebAssembly's own block copy, not a call
+# out to the page's JavaScript for each row (every browser that runs the page
+# has it).
+target_compile_options(duplora_platform PRIVATE -mbulk-memory)
 target_compile_definitions(duplora_platform PRIVATE
   DUPLORA_HOME_PAGE="${DUPLORA_HOME_PAGE}")
 # The page's side of the hooks: library.js (the forms and canvases) first, the

@@ -5,19 +5,13 @@
 #include "platform/web/web_impl.h"
 
 #include <ctime>
-#include <sys/time.h>
 
 namespace duplora {
 
+// The browser's own local time (the C library's would first read the time
+// zone's names out of the browser's date texts).
 double LocalTimeOfDay() {
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    const std::time_t seconds = now.tv_sec;
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const long long ms = ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000 +
-                         now.tv_usec / 1000;
-    return static_cast<double>(ms) / 86'400'000.0;
+    return duplora_local_milliseconds() / 86'400'000.0;
 }
 
 std::int64_t CalendarSeconds() {

@@ -64,8 +64,8 @@ void DestroyControl(TControl::Impl& c) {
         duplora_element_destroy(c.element);
         c.element = 0;
         if (c.asParent) {
+            ForgetSurface(*c.asParent);
             c.asParent->element = 0;
-            c.asParent->paintQueued = false;
         }
     } else if (!c.Windowed() && c.host) {
         InvalidateBounds(c, c.Bounds());
@@ -84,6 +84,9 @@ void PlaceControl(TControl::Impl& c, const ControlBounds& before) {
 void ShowControl(TControl::Impl& c) {
     if (c.element) {
         duplora_element_show(c.element, c.visible ? 1 : 0);
+        if (c.visible && c.asParent) {
+            PaintShown();
+        }
         return;
     }
     InvalidateBounds(c, c.Bounds());
@@ -97,11 +100,12 @@ void InvalidateControl(TControl::Impl& c) {
     InvalidateBounds(c, c.Bounds());
 }
 
+// The page shows nothing before the current event is over, and the surface's
+// waiting area is painted at its end (a microtask, before the browser shows the
+// page again): a repaint now and one then look the same, and the repaints of
+// one event (the deal's thirty coins) go to the canvas as one.
 void RepaintControl(TControl::Impl& c) {
     InvalidateControl(c);
-    if (ParentImpl* p = SurfaceOf(c)) {
-        PaintNow(*p);
-    }
 }
 
 void ApplyFont(TControl::Impl& c) {

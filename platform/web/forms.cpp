@@ -6,6 +6,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <string>
 
 namespace duplora {
@@ -72,6 +73,7 @@ void DestroyForm(TForm::Impl& f) {
         duplora_form_destroy(f.element);
         f.element = 0;
     }
+    ForgetSurface(f.parent);
     f.parent.element = 0;
 }
 
@@ -144,8 +146,12 @@ void TForm::Show() {
         duplora_form_unminimize(f.element);
     }
     f.shown = true;
-    duplora_form_show(f.element, 1, f.inModal ? 1 : 0, f.style == TFormStyle::fsStayOnTop);
+    // Painted before it goes into the page at its first showing: a canvas out
+    // of the page takes its texts' fonts without the page's styles being
+    // worked out first.
     PaintNow(f.parent);
+    PaintShown();
+    duplora_form_show(f.element, 1, f.inModal ? 1 : 0, f.style == TFormStyle::fsStayOnTop);
     if (!f.activated) {
         // The form has the keyboard once it is shown: its first activation
         // follows as soon as the current event is over.
@@ -178,13 +184,17 @@ void TForm::SetMask(const WindowMask& mask) {
     // The outline as a path of rectangles, rows with the same runs as one.
     std::string path;
     const int top = TitleHeight(*d_);
+    // Rows alike (the same cells inside: the same runs) go as one; the runs
+    // are read only for each row unlike the one above it.
+    const auto row = [&mask](int y) {
+        return mask.inside.begin() + static_cast<std::ptrdiff_t>(y) * mask.width;
+    };
     for (int y = 0; y < mask.height;) {
-        const auto runs = InsideRuns(mask, y);
         int rows = 1;
-        while (y + rows < mask.height && InsideRuns(mask, y + rows) == runs) {
+        while (y + rows < mask.height && std::equal(row(y), row(y) + mask.width, row(y + rows))) {
             ++rows;
         }
-        for (const auto& [from, to] : runs) {
+        for (const auto& [from, to] : InsideRuns(mask, y)) {
             path += "M" + std::to_string(from) + " " + std::to_string(y + top) + "h" +
                     std::to_string(to - from) + "v" + std::to_string(rows) + "h" +
                     std::to_string(from - to) + "z";

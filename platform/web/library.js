@@ -129,7 +129,8 @@ var DuploraPage = {
       e.preventDefault();
       if (e.target.tagName !== 'CANVAS') _duplora_form_menu(form, e.clientX, e.clientY);
     });
-    (document.getElementById('game') || document.body).appendChild(el);
+    // Into the page at its first showing: till then it is built apart, and the
+    // page does nothing for a form nobody has seen.
     if (!DP.pageFocus) {
       // The keyboard stays within a modal display (or a message box over it).
       DP.pageFocus = true;
@@ -175,6 +176,7 @@ var DuploraPage = {
       if (had && next) next.focus({ preventScroll: true });
       return;
     }
+    if (!el.parentNode) (document.getElementById('game') || document.body).appendChild(el);
     if (modal && !el.backdrop) {
       var back = document.createElement('div');
       back.className = 'modal-backdrop';
@@ -244,11 +246,15 @@ var DuploraPage = {
   },
   duplora_page_ready: function () {
     document.body.dataset.ready = '1';
-    var first = DP.focusAtReady;
-    DP.focusAtReady = null;
-    if (first && first.style.display !== 'none' && !first.contains(document.activeElement))
-      first.focus({ preventScroll: true });
     if (window.performance && performance.mark) performance.mark('duplora-ready');
+    // The focus (which lays the page out at once) in a task of its own, after
+    // the page has been shown with its first board.
+    setTimeout(function () {
+      var first = DP.focusAtReady;
+      DP.focusAtReady = null;
+      var free = !document.activeElement || document.activeElement === document.body;
+      if (first && free && first.style.display !== 'none') first.focus({ preventScroll: true });
+    }, 0);
   },
 
   // ---- surfaces: a form's client area or a panel, with a canvas ------------
@@ -267,7 +273,9 @@ var DuploraPage = {
     if (el !== holder.client) box.appendChild(el);
     var id = DP.add(el);
     el.canvas = canvas;
-    el.ctx = canvas.getContext('2d');
+    // The drawing context is made at the first drawing: a surface nobody has
+    // seen yet has none.
+    el.ctx = null;
     el.scale = scale;
     return id;
   },
@@ -297,20 +305,24 @@ var DuploraPage = {
     // takes the changed rectangle.
     var rows = el.canvas.height;
     var all = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, stride * rows * 4), stride, rows);
-    el.ctx.putImageData(all, 0, 0, x, y, w, h);
+    (el.ctx || (el.ctx = el.canvas.getContext('2d'))).putImageData(all, 0, 0, x, y, w, h);
   },
   duplora_surface_text: function (id, text, name, height, bold, color, x, y, w, h, cx, cy, cw, ch, fit) {
     var el = DP.els[id];
-    var ctx = el.ctx;
+    var ctx = el.ctx || (el.ctx = el.canvas.getContext('2d'));
     var s = el.scale;
+    // The font and the rest set outside the save, so that they stay for the
+    // next text (a canvas reads its font string anew on each setting).
+    var font = DP.font(name, height, bold);
+    if (el.textFont !== font) { ctx.font = font; el.textFont = font; }
+    var fill = DP.css(color);
+    if (el.textFill !== fill) { ctx.fillStyle = fill; el.textFill = fill; }
+    if (!el.textSet) { ctx.textBaseline = 'top'; el.textSet = true; }
     ctx.save();
     ctx.setTransform(s, 0, 0, s, 0, 0);
     ctx.beginPath();
     ctx.rect(cx, cy, cw, ch);
     ctx.clip();
-    ctx.font = DP.font(name, height, bold);
-    ctx.fillStyle = DP.css(color);
-    ctx.textBaseline = 'top';
     var t = DP.shown(UTF8ToString(text));
     if (fit) ctx.fillText(t, x, y, w); else ctx.fillText(t, x, y);
     ctx.restore();
@@ -318,7 +330,8 @@ var DuploraPage = {
   duplora_measure: function (text, name, height, bold, widthOut, heightOut) {
     if (!DP.measurer) DP.measurer = document.createElement('canvas').getContext('2d');
     var ctx = DP.measurer;
-    ctx.font = DP.font(name, height, bold);
+    var font = DP.font(name, height, bold);
+    if (DP.measuredFont !== font) { ctx.font = font; DP.measuredFont = font; }
     var m = ctx.measureText(DP.shown(UTF8ToString(text)));
     var px = height < 0 ? -height : Math.max(1, Math.round(height / 1.15));
     var cell = m.fontBoundingBoxAscent !== undefined

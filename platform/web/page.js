@@ -142,6 +142,10 @@ var DuploraPageServices = {
     var t = UTF8ToString(text);
     if (el.title !== t) el.title = t;
   },
+  duplora_local_milliseconds: function () {
+    var d = new Date();
+    return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 + d.getMilliseconds();
+  },
   duplora_twelve_hour: function () {
     try {
       var c = new Intl.DateTimeFormat(undefined, { hour: 'numeric' }).resolvedOptions().hourCycle;

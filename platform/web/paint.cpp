@@ -17,18 +17,49 @@ std::vector<ParentImpl*>& Queued() {
     return queued;
 }
 
+// Surfaces with a repaint waiting that nobody can see (a hidden form, or a
+// hidden panel or one inside it): painted once they are shown.
+std::vector<ParentImpl*>& Unseen() {
+    static std::vector<ParentImpl*> unseen;
+    return unseen;
+}
+
 bool gFlushAsked = false;
 std::vector<NotifyHandler> gSoon;
 bool gSoonAsked = false;
+
+bool Seen(const ParentImpl& p) {
+    const ParentImpl* at = &p;
+    while (at->control) {
+        if (!at->control->visible || !at->control->host) {
+            return false;
+        }
+        at = at->control->host;
+    }
+    auto* form = dynamic_cast<TForm*>(at->owner);
+    return !form || form->impl().shown;
+}
 
 void FlushQueued() {
     gFlushAsked = false;
     std::vector<ParentImpl*> queued;
     queued.swap(Queued());
     for (ParentImpl* p : queued) {
-        if (p->paintQueued) {
-            PaintNow(*p);
+        if (!p->paintQueued) {
+            continue;
         }
+        if (Seen(*p)) {
+            PaintNow(*p);
+        } else if (std::find(Unseen().begin(), Unseen().end(), p) == Unseen().end()) {
+            Unseen().push_back(p);
+        }
+    }
+}
+
+void AskFlush() {
+    if (!gFlushAsked) {
+        gFlushAsked = true;
+        RunSoon(FlushQueued);
     }
 }
 
@@ -109,8 +140,8 @@ void MakeSurface(ParentImpl& p, int parentElement, TControl::Impl* panel, int le
     p.width = std::max(width, 0);
     p.height = std::max(height, 0);
     p.scale = PageScale();
-    p.pixels.assign(static_cast<std::size_t>(p.width) * p.scale * p.height * p.scale,
-                    PixelOf(SurfaceColor(p)));
+    // The pixels are made at the first paint: a surface nobody sees has none.
+    p.pixels.clear();
     p.element = duplora_surface_create(parentElement, panel, left, top, p.width, p.height,
                                        SurfaceColor(p), p.scale);
     duplora_surface_events(p.element, &p);
@@ -135,20 +166,50 @@ void InvalidateArea(ParentImpl& p, int left, int top, int right, int bottom) {
         p.dirtyRight = std::max(p.dirtyRight, a.right);
         p.dirtyBottom = std::max(p.dirtyBottom, a.bottom);
     }
-    if (!gFlushAsked) {
-        gFlushAsked = true;
-        RunSoon(FlushQueued);
+    AskFlush();
+}
+
+void PaintShown() {
+    auto& unseen = Unseen();
+    bool any = false;
+    for (auto at = unseen.begin(); at != unseen.end();) {
+        ParentImpl* p = *at;
+        if (!p->paintQueued) {
+            at = unseen.erase(at);
+        } else if (Seen(*p)) {
+            at = unseen.erase(at);
+            Queued().push_back(p);
+            any = true;
+        } else {
+            ++at;
+        }
+    }
+    if (any) {
+        AskFlush();
     }
 }
 
-void PaintNow(ParentImpl& p) {
-    if (!p.paintQueued || !p.element) {
-        return;
-    }
+void ForgetSurface(ParentImpl& p) {
     p.paintQueued = false;
-    const Area area{p.dirtyLeft, p.dirtyTop, p.dirtyRight, p.dirtyBottom};
     auto& queued = Queued();
     queued.erase(std::remove(queued.begin(), queued.end(), &p), queued.end());
+    auto& unseen = Unseen();
+    unseen.erase(std::remove(unseen.begin(), unseen.end(), &p), unseen.end());
+}
+
+void PaintNow(ParentImpl& p) {
+    // What nobody can see waits for its showing, as a hidden window paints
+    // nothing on a desktop.
+    if (!p.paintQueued || !p.element || !Seen(p)) {
+        return;
+    }
+    ForgetSurface(p);
+    const Area area{p.dirtyLeft, p.dirtyTop, p.dirtyRight, p.dirtyBottom};
+    if (p.pixels.empty()) {
+        // The first paint's area is the whole surface (all of it waits from
+        // its making on), filled below.
+        p.pixels.resize(static_cast<std::size_t>(p.width) * p.scale * p.height * p.scale);
+    }
     Fill(p, area, PixelOf(SurfaceColor(p)));
     for (const TControl::Impl* c : p.controls) {
         if (!c->visible || c->Windowed()) {

@@ -156,11 +156,11 @@ void TImage::LoadPicture(const std::string& assetName) {
     b.width = ready->width;
     b.height = ready->height;
     const std::size_t count = static_cast<std::size_t>(b.width) * b.height;
-    b.pixels.resize(count);
-    // 0xAARRGGBB words to the canvas's bytes red, green, blue, alpha.
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t w = ready->pixels[i];
-        b.pixels[i] = (w & 0xff00ff00u) | ((w >> 16) & 0xffu) | ((w & 0xffu) << 16);
+    // Copied as a block, then 0xAARRGGBB words to the canvas's bytes red,
+    // green, blue, alpha in place.
+    b.pixels.assign(ready->pixels, ready->pixels + count);
+    for (std::uint32_t& w : b.pixels) {
+        w = (w & 0xff00ff00u) | ((w >> 16) & 0xffu) | ((w & 0xffu) << 16);
     }
     if (PageScale() == 2) {
         b.doubled.resize(count * 4);

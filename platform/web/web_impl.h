@@ -70,6 +70,7 @@ int duplora_claimed();
 void duplora_soon();
 int duplora_art(const char* name, int width, int height, void* pixels);
 int duplora_twelve_hour();
+double duplora_local_milliseconds(); // since the local midnight
 }
 
 namespace duplora {
@@ -109,6 +110,12 @@ void PointerForget(TControl::Impl& c);
 void AccessibleForget(TControl::Impl& c);
 // Paints what waits now.
 void PaintNow(ParentImpl& p);
+// A form or a panel has been shown: its surfaces' waiting repaints (and those
+// of the panels within), held while nobody could see them, follow after the
+// current event.
+void PaintShown();
+// A surface that goes: no repaint waits for it any more.
+void ForgetSurface(ParentImpl& p);
 // The surface's own colour: the form's or the panel's.
 TColor SurfaceColor(const ParentImpl& p);
 // The element the control's page elements go into.
