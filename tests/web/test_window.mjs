@@ -243,7 +243,10 @@ test('a second tab waits while the first game runs, then starts with what that o
       await first.bringToFront();
       assert.deepEqual(await dragStrip(first, [[31, 0], [31, 16]]), [[15, 0], [30, 15]]);
       await soundOff(first);
+      // With its unload handlers run, a close does not wait for the tab to go.
+      const thirdGone = third.waitForEvent('close');
       await third.close({ runBeforeUnload: true });
+      await thirdGone;
       await first.clock.runFor(20 * kPeriod);
       assert.deepEqual(await storedValues(first), {});
       assert.ok(await waiting(second));
