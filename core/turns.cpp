@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace duplora {
 
@@ -40,6 +41,41 @@ void DrawOnPair(Core& core, const TCoin& sprite) {
     }
 }
 
+void StopUnflip(Core& core) {
+    core.presentation->SetTimer(AnimTimer::Unflip, false);
+    core.animation.unflipOn = 0;
+    core.animation.unflipStep = 0;
+}
+
+// A cell of the pair being judged: the first coin and the coin just turned.
+bool BeingJudged(const Core& core, std::int32_t x, std::int32_t y) {
+    return (x == core.game.firstX && y == core.game.firstY) ||
+           (x == core.animation.flipX && y == core.animation.flipY);
+}
+
+// Ends at once, with its last picture, an un-flip or a vanish of the pair
+// judged before that is still running when the next pair is judged: its
+// timer ran late. The cells of the new pair keep their faces.
+void EndLateAnimations(Core& core) {
+    Presentation& p = *core.presentation;
+    const AnimationState& a = core.animation;
+    if (a.unflipOn == 1) {
+        StopUnflip(core);
+        for (const auto& [x, y] :
+             {std::pair{a.pairSecondX, a.pairSecondY}, std::pair{a.pairFirstX, a.pairFirstY}}) {
+            if (!BeingJudged(core, x, y)) {
+                core.backCoin.Draw(p, x, y);
+            }
+        }
+    }
+    if (a.vanishOn == 1) {
+        StopVanish(core);
+        const TCoin& last = core.vanishFrames[kVanishFrames - 1];
+        last.Draw(p, a.pairSecondX, a.pairSecondY);
+        last.Draw(p, a.pairFirstX, a.pairFirstY);
+    }
+}
+
 } // namespace
 
 void PressBoard(Core& core, std::int32_t x, std::int32_t y) {
@@ -65,6 +101,7 @@ void FlipTick(Core& core) {
     AnimationState& animation = core.animation;
     if (game.mismatchPending == 1) {
         p.SetTimer(AnimTimer::Unflip, true);
+        animation.unflipOn = 1;
         game.mismatchPending = 0;
     }
     core.flipFrames[animation.flipStep].Draw(p, animation.flipX, animation.flipY);
@@ -91,6 +128,7 @@ void FlipTick(Core& core) {
         return;
     }
 
+    EndLateAnimations(core);
     animation.pairFirstX = game.firstX;
     animation.pairFirstY = game.firstY;
     animation.pairSecondX = animation.flipX;
@@ -99,6 +137,7 @@ void FlipTick(Core& core) {
         game.firstCoin->present = 0;
         cell.present = 0;
         p.SetTimer(AnimTimer::Vanish, true);
+        animation.vanishOn = 1;
         --game.pairsLeft;
         if (game.pairsLeft == 0) {
             double e = p.TimeOfDay() - game.startTime;
@@ -125,9 +164,8 @@ void UnflipTick(Core& core) {
     DrawOnPair(core, core.flipFrames[animation.unflipStep]);
     ++animation.unflipStep;
     if (animation.unflipStep == kFlipFrames) {
-        core.presentation->SetTimer(AnimTimer::Unflip, false);
+        StopUnflip(core);
         DrawOnPair(core, core.backCoin);
-        animation.unflipStep = 0;
     }
 }
 
@@ -144,6 +182,7 @@ void VanishTick(Core& core) {
 
 void StopVanish(Core& core) {
     core.presentation->SetTimer(AnimTimer::Vanish, false);
+    core.animation.vanishOn = 0;
     core.animation.vanishStep = 0;
 }
 

@@ -21,10 +21,16 @@ struct AnimationState {
     std::int32_t pairFirstY;
     std::int32_t pairSecondX; // pixel origin of its second coin
     std::int32_t pairSecondY;
+    std::uint8_t unflipOn; // the un-flip's timer is switched on
+    std::uint8_t vanishOn; // the vanish's timer is switched on
 
     friend bool operator==(const AnimationState&, const AnimationState&) = default;
 };
 // All zero in a fresh core; NewGame leaves it alone but for StopVanish.
+// When the timers keep time, the un-flip and the vanish of a pair have ended
+// before the next pair is judged; one whose ticks run late (a loaded event
+// loop) is ended at that judgement, before the pair positions it draws on
+// become the new pair's.
 
 // A mouse button pressed on the board picture at pixel (x, y).
 void PressBoard(Core& core, std::int32_t x, std::int32_t y);

@@ -128,7 +128,7 @@ TEST_F(DealTest, NewGameResetsTheTurnAndDrawsThirtyBacks) {
     core.Board[1][1].present = 0;
     core.Board[4][2].present = 0;
     core.game = GameState{1, &core.Board[2][2], 70, 70, 3, 1, 0.1, 7};
-    core.animation = AnimationState{35, 140, 2, 1, 3, 105, 0, 0, 35};
+    core.animation = AnimationState{35, 140, 2, 1, 3, 105, 0, 0, 35, 1, 1};
     ui.timeOfDay = 0.75;
     ui.calendarSeconds = 1;
 
@@ -151,7 +151,7 @@ TEST_F(DealTest, NewGameResetsTheTurnAndDrawsThirtyBacks) {
     EXPECT_EQ(core.game, (GameState{0, nullptr, -1, -1, 15, 0, 0.75, 1}));
     EXPECT_EQ(DealtPictures(core)[0], (std::array<std::int32_t, 6>{1, 8, 5, 6, 4, 3}));
     // The flip and the un-flip keep their state; the vanish is stopped.
-    EXPECT_EQ(core.animation, (AnimationState{35, 140, 2, 1, 0, 105, 0, 0, 35}));
+    EXPECT_EQ(core.animation, (AnimationState{35, 140, 2, 1, 0, 105, 0, 0, 35, 1, 0}));
 }
 
 } // namespace

@@ -170,7 +170,13 @@ TEST(ClickStorm, ThousandsOfFastClicksLeaveAGameThatCanStillBeWon) {
         }
     }
     XSync(dpy, False);
-    desk.MoveTo(main.x + 100, main.y + 300);
+    // The program may still be working through the storm when the pointer
+    // moves on, and a press it takes late can land where the pointer is by
+    // then (seen on a sanitizer build: a run of them on the banner, whose click
+    // starts the opener and holds the loop long enough for a half-done board
+    // to pass for a quiet one). So the pointer rests on the skin's frame beside
+    // the board, where a press does nothing.
+    desk.MoveTo(main.x + 14, main.y + 150);
     // A won game during the storm: its message is dismissed and play goes on.
     if (auto box = game.WaitMessageBox(1s)) {
         ASSERT_TRUE(game.DismissMessageBox(*box, 30s));
