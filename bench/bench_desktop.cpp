@@ -37,6 +37,7 @@ using namespace bench;
 
 struct Options {
     std::string duplora, minimal, assets;
+    std::string second; // another build of Duplora, measured in the same rounds
     int rounds = 5;
     int flips = 100, unflips = 30, vanishes = 30;
     int idleSeconds = 60;
@@ -398,6 +399,8 @@ int Main(int argc, char** argv) {
         auto value = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
         if (a == "--duplora") {
             o.duplora = value();
+        } else if (a == "--second") {
+            o.second = value();
         } else if (a == "--minimal") {
             o.minimal = value();
         } else if (a == "--assets") {
@@ -412,7 +415,8 @@ int Main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: %s --duplora PROGRAM --minimal PROGRAM --assets DIR "
-                         "[--rounds N] [--frames FLIPS] [--idle SECONDS]\n",
+                         "[--second PROGRAM] [--rounds N] [--frames FLIPS] "
+                         "[--idle SECONDS]\n",
                          argv[0]);
             return 2;
         }
@@ -443,6 +447,13 @@ int Main(int argc, char** argv) {
     programs[3].name = "xlogo";
     programs[3].argv = {"xlogo"};
     programs[3].shows = ShowsLogo;
+    if (!o.second.empty()) {
+        Program second = programs[0];
+        second.name = "Duplora, second build";
+        second.argv = {o.second};
+        second.isDuplora = false;
+        programs.push_back(second);
+    }
     const Program& minimal = programs[2];
     // One warm-up start of each fills the page cache and font caches.
     for (auto& p : programs) {
@@ -506,27 +517,42 @@ int Main(int argc, char** argv) {
                     Fixed(m / 1024).c_str(), p.isDuplora ? "" : Fixed(dRss / m, 2).c_str(),
                     p.failures);
     }
-    std::printf("\nEvery start-up (ms):\n\n");
-    for (const auto& p : programs) {
-        std::printf("- %s:", p.name.c_str());
-        for (double v : p.startMs) {
-            std::printf(" %s", Fixed(v).c_str());
+    for (const bool cpu : {false, true}) {
+        std::printf("\nEvery %s (ms), round by round:\n\n", cpu ? "CPU time" : "start-up");
+        for (const auto& p : programs) {
+            std::printf("- %s:", p.name.c_str());
+            for (double v : cpu ? p.cpuMs : p.startMs) {
+                std::printf(" %s", Fixed(v).c_str());
+            }
+            std::printf("\n");
         }
-        std::printf("\n");
     }
     // The targets, as ratios to the minimal Qt window of the same run.
-    const double ratios[3] = {dStart / Median(minimal.startMs), dCpu / Median(minimal.cpuMs),
-                              dRss / Median(minimal.rssKb)};
+    const RoundsRatio ratios[3] = {CompareRounds(programs[0].startMs, minimal.startMs),
+                                   CompareRounds(programs[0].cpuMs, minimal.cpuMs),
+                                   CompareRounds(programs[0].rssKb, minimal.rssKb)};
     const double targets[3] = {1.15, 1.2, 1.1};
     const char* names[3] = {"start-up to content", "CPU time to two seconds",
                             "resident memory at two seconds"};
-    std::printf("\nDuplora against the minimal Qt window of this run:\n\n");
-    std::printf("| measure | ratio | target | met |\n|---|---|---|---|\n");
+    std::printf("\nDuplora against the minimal Qt window of this run: the ratio of the "
+                "medians; beside it the median of the rounds' own ratios, and the range in which "
+                "90 %% of the runs of these rounds drawn again at random put the ratio of the "
+                "medians (how far a run of %d rounds moves it by the machine's noise alone):\n\n",
+                o.rounds);
+    std::printf("| measure | ratio | target | met | median of the rounds' ratios | 90 %% of "
+                "the rounds drawn again |\n|---|---|---|---|---|---|\n");
     for (int i = 0; i < 3; ++i) {
-        std::printf("| %s | %s | %s | %s |\n", names[i], Fixed(ratios[i], 2).c_str(),
-                    Fixed(targets[i], 2).c_str(), ratios[i] <= targets[i] ? "yes" : "no");
-        std::fprintf(stderr, "%s: %s x the minimal Qt window (target %s)\n", names[i],
-                     Fixed(ratios[i], 2).c_str(), Fixed(targets[i], 2).c_str());
+        const RoundsRatio& r = ratios[i];
+        std::printf("| %s | %s | %s | %s | %s | %s to %s |\n", names[i],
+                    Fixed(r.ofMedians, 2).c_str(), Fixed(targets[i], 2).c_str(),
+                    r.ofMedians <= targets[i] ? "yes" : "no", Fixed(r.ofRounds, 2).c_str(),
+                    Fixed(r.low, 2).c_str(), Fixed(r.high, 2).c_str());
+        std::fprintf(stderr,
+                     "%s: %s x the minimal Qt window (target %s; the rounds' own ratios: "
+                     "median %s; drawn again: %s to %s)\n",
+                     names[i], Fixed(r.ofMedians, 2).c_str(), Fixed(targets[i], 2).c_str(),
+                     Fixed(r.ofRounds, 2).c_str(), Fixed(r.low, 2).c_str(),
+                     Fixed(r.high, 2).c_str());
     }
 
     std::printf("\n## Frame timing\n\n");

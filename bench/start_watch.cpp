@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <random>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +31,35 @@ double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+RoundsRatio CompareRounds(const std::vector<double>& a, const std::vector<double>& b) {
+    RoundsRatio r;
+    r.ofMedians = Median(a) / Median(b);
+    if (a.empty() || a.size() != b.size()) {
+        return r;
+    }
+    const std::size_t n = a.size();
+    std::vector<double> each(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        each[i] = a[i] / b[i];
+    }
+    r.ofRounds = Median(each);
+    std::mt19937 random(27);
+    std::uniform_int_distribution<std::size_t> pick(0, n - 1);
+    std::vector<double> drawnA(n), drawnB(n), ratios;
+    for (int k = 0; k < 2000; ++k) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t at = pick(random);
+            drawnA[i] = a[at];
+            drawnB[i] = b[at];
+        }
+        ratios.push_back(Median(drawnA) / Median(drawnB));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    r.low = ratios[ratios.size() * 5 / 100];
+    r.high = ratios[ratios.size() * 95 / 100];
+    return r;
 }
 
 std::string Fixed(double v, int digits) {

@@ -10,6 +10,7 @@
 #include <X11/extensions/Xdamage.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -28,6 +29,18 @@ double MsSince(Clock::time_point t0, Clock::time_point t);
 double Median(std::vector<double> v);
 // "12.3", or "-" for NaN.
 std::string Fixed(double v, int digits = 1);
+
+// One program's figures against another's, measured in the same interleaved
+// rounds (a[i] and b[i] from round i): the ratio of the medians; the median of
+// the rounds' own ratios, in which a slow spell of the machine weighs on both
+// starts of a round alike; and the 5 % and 95 % points of the ratio of the
+// medians over the rounds drawn again at random, 2000 times (a bootstrap with a
+// fixed seed), which shows how far a run of this many rounds can move it. All
+// but the first are NaN unless both have one figure for each round.
+struct RoundsRatio {
+    double ofMedians = NAN, ofRounds = NAN, low = NAN, high = NAN;
+};
+RoundsRatio CompareRounds(const std::vector<double>& a, const std::vector<double>& b);
 
 // ---- processes ----------------------------------------------------------------
 

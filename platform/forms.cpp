@@ -3,6 +3,8 @@
 // what closing a form means, and the run of the program from Run to Terminate.
 #include "platform/widgets_impl.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -17,16 +19,19 @@ bool IsMainForm(const TForm* form) {
 
 std::vector<std::pair<int, int>> InsideRuns(const WindowMask& mask, int y) {
     std::vector<std::pair<int, int>> runs;
-    for (int x = 0; x < mask.width;) {
-        if (!mask.Inside(x, y)) {
-            ++x;
-            continue;
+    if (y < 0 || y >= mask.height || mask.width <= 0) {
+        return runs;
+    }
+    const std::uint8_t* row = mask.inside.data() + static_cast<std::size_t>(y) * mask.width;
+    const std::uint8_t* end = row + mask.width;
+    for (const std::uint8_t* at = row; at != end;) {
+        at = std::find_if(at, end, [](std::uint8_t cell) { return cell != 0; });
+        if (at == end) {
+            break;
         }
-        const int from = x;
-        while (x < mask.width && mask.Inside(x, y)) {
-            ++x;
-        }
-        runs.emplace_back(from, x);
+        const std::uint8_t* past = std::find(at, end, std::uint8_t{0});
+        runs.emplace_back(static_cast<int>(at - row), static_cast<int>(past - row));
+        at = past;
     }
     return runs;
 }

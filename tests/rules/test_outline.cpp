@@ -136,6 +136,51 @@ TEST(RoundRect, CornersAreCutByQuarterEllipses) {
     EXPECT_FALSE(mask.Inside(2, 2));
 }
 
+// Whether pixel (x, y)'s centre lies in the rectangle with its corners cut by
+// quarter ellipses of the given size (cut down to the rectangle), pixel by
+// pixel: the distance, in radii, from the centre of the corner's ellipse, or
+// none outside the corner squares.
+bool InsideRoundRect(int left, int top, int right, int bottom, int ew, int eh, int x, int y) {
+    if (x < left || x >= right || y < top || y >= bottom) {
+        return false;
+    }
+    const double rx = std::min(ew, right - left) / 2.0, ry = std::min(eh, bottom - top) / 2.0;
+    const double px = x + 0.5, py = y + 0.5;
+    const double cx = std::clamp(px, left + rx, right - rx);
+    const double cy = std::clamp(py, top + ry, bottom - ry);
+    const double dx = rx > 0 ? (px - cx) / rx : 0.0, dy = ry > 0 ? (py - cy) / ry : 0.0;
+    return dx * dx + dy * dy <= 1.0;
+}
+
+TEST(RoundRect, FillsEveryPixelWhoseCentreLiesInTheRoundedRectangle) {
+    struct Case {
+        int left, top, right, bottom, ellipseWidth, ellipseHeight;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, 30, 30, 20, 20},  // round corners
+        {3, 2, 40, 17, 9, 5},    // odd ellipse sides, wider than high
+        {1, 4, 12, 40, 40, 40},  // an ellipse larger than the rectangle: a stadium
+        {5, 5, 25, 25, 1, 1},    // a corner smaller than a pixel
+        {-6, -4, 30, 20, 14, 8}, // beyond the mask's left and top
+        {10, 20, 60, 60, 16, 12}, // beyond its right and bottom
+        {2, 2, 9, 9, 0, 0},      // square corners
+        {4, 4, 5, 30, 3, 3},     // one pixel wide
+    };
+    for (const Case& c : cases) {
+        WindowMask mask(45, 45);
+        AddRoundRect(mask, c.left, c.top, c.right, c.bottom, c.ellipseWidth, c.ellipseHeight);
+        for (int y = 0; y < mask.height; ++y) {
+            for (int x = 0; x < mask.width; ++x) {
+                ASSERT_EQ(mask.Inside(x, y), InsideRoundRect(c.left, c.top, c.right, c.bottom,
+                                                             c.ellipseWidth, c.ellipseHeight, x, y))
+                    << "rectangle (" << c.left << ", " << c.top << ") to (" << c.right << ", "
+                    << c.bottom << "), ellipse " << c.ellipseWidth << " x " << c.ellipseHeight
+                    << ", pixel (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
 // A five-pointed star drawn in one stroke: its centre winds twice, so the
 // non-zero rule fills it where the even-odd rule would leave a hole.
 TEST(Polygon, FillsByNonZeroWinding) {

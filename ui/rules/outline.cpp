@@ -15,6 +15,19 @@ void AddRoundRect(WindowMask& mask, int left, int top, int right, int bottom, in
     // An ellipse larger than the rectangle is cut down to it.
     const double rx = std::min(ellipseWidth, right - left) / 2.0;
     const double ry = std::min(ellipseHeight, bottom - top) / 2.0;
+    // Only the corner squares need the test: between them on a row (where
+    // cx == px) and on the rows between them (where cy == py) every centre is
+    // less than one radius from the centre it is measured against. The left
+    // corners hold the x whose centre lies before left + rx, the right ones
+    // those whose centre lies past right - rx.
+    int leftEnd = left;
+    while (leftEnd < right && leftEnd + 0.5 < left + rx) {
+        ++leftEnd;
+    }
+    int rightBegin = right;
+    while (rightBegin > leftEnd && rightBegin - 0.5 > right - rx) {
+        --rightBegin;
+    }
     for (int y = top; y < bottom; ++y) {
         const double py = y + 0.5;
         double cy = py;
@@ -23,21 +36,25 @@ void AddRoundRect(WindowMask& mask, int left, int top, int right, int bottom, in
         } else if (py > bottom - ry) {
             cy = bottom - ry;
         }
-        for (int x = left; x < right; ++x) {
+        const double dy = ry > 0 ? (py - cy) / ry : 0.0;
+        const auto test = [&](int x) {
             const double px = x + 0.5;
-            double cx = px;
-            if (px < left + rx) {
-                cx = left + rx;
-            } else if (px > right - rx) {
-                cx = right - rx;
-            }
-            // Outside the corner squares cx == px or cy == py, and the test
-            // below passes; inside one it is the quarter ellipse.
+            const double cx = px < left + rx ? left + rx : right - rx;
             const double dx = rx > 0 ? (px - cx) / rx : 0.0;
-            const double dy = ry > 0 ? (py - cy) / ry : 0.0;
             if (dx * dx + dy * dy <= 1.0) {
                 mask.Set(x, y);
             }
+        };
+        for (int x = left; x < leftEnd; ++x) {
+            test(x);
+        }
+        const int from = std::max(leftEnd, 0), to = std::min(rightBegin, mask.width);
+        if (y >= 0 && y < mask.height && from < to) {
+            std::uint8_t* row = mask.inside.data() + static_cast<std::size_t>(y) * mask.width;
+            std::fill(row + from, row + to, std::uint8_t{1});
+        }
+        for (int x = rightBegin; x < right; ++x) {
+            test(x);
         }
     }
 }

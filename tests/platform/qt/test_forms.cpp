@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace duplora;
@@ -164,6 +165,35 @@ TEST(Form, MaskDecidesWhichPixelsBelongToTheWindow) {
     for (const Point& p : points) {
         EXPECT_EQ(region.contains(QPoint(p.x, p.y)), p.in) << p.x << "," << p.y;
     }
+}
+
+TEST(Form, InsideRunsAreARowsRunsOfInsideCells) {
+    using Runs = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* row; // '#' inside
+        Runs runs;
+    };
+    const Case cases[] = {
+        {"........", {}},
+        {"########", {{0, 8}}},
+        {"#..##..#", {{0, 1}, {3, 5}, {7, 8}}},
+        {".#.#.#.#", {{1, 2}, {3, 4}, {5, 6}, {7, 8}}},
+        {"..####..", {{2, 6}}},
+    };
+    WindowMask mask(8, static_cast<int>(std::size(cases)));
+    for (int y = 0; y < mask.height; ++y) {
+        for (int x = 0; x < mask.width; ++x) {
+            if (cases[y].row[x] == '#') {
+                mask.Set(x, y);
+            }
+        }
+    }
+    for (int y = 0; y < mask.height; ++y) {
+        EXPECT_EQ(InsideRuns(mask, y), cases[y].runs) << cases[y].row;
+    }
+    // Rows outside the mask have no cells inside.
+    EXPECT_TRUE(InsideRuns(mask, -1).empty());
+    EXPECT_TRUE(InsideRuns(mask, mask.height).empty());
 }
 
 TEST(Form, SwitchingTheStyleKeepsTheWindowShownWhereItWas) {
