@@ -56,11 +56,9 @@ export function shotPath(name) {
   return path.join(dir, `${name}.png`);
 }
 
-// A headless browser with a profile folder of its own, and its home, cache and
-// configuration inside it: nothing of the tester's is read or written, and no
-// display or session bus is reached. options.noSystemFonts: the browser sees
-// none of the system's fonts (a player's machine without Liberation Sans).
-export async function launch(name, options = {}) {
+// The browser's surroundings inside a scratch folder of its own: its home,
+// cache, configuration and runtime folder there, no session bus.
+function ownFolder(name, timezone = 'UTC') {
   const folder = scratch(name);
   const home = path.join(folder, 'home');
   mkdirSync(home);
@@ -72,8 +70,17 @@ export async function launch(name, options = {}) {
     XDG_RUNTIME_DIR: folder,
     DBUS_SESSION_BUS_ADDRESS: 'disabled:',
     LANG: 'C.UTF-8',
-    TZ: options.timezone || 'UTC',
+    TZ: timezone,
   };
+  return { folder, env };
+}
+
+// A headless browser with a profile folder of its own, and its home, cache and
+// configuration inside it: nothing of the tester's is read or written, and no
+// display or session bus is reached. options.noSystemFonts: the browser sees
+// none of the system's fonts (a player's machine without Liberation Sans).
+export async function launch(name, options = {}) {
+  const { folder, env } = ownFolder(name, options.timezone || 'UTC');
   if (options.noSystemFonts) {
     const conf = path.join(folder, 'fonts.conf');
     writeFileSync(conf, '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n' +
@@ -105,19 +112,7 @@ export async function launch(name, options = {}) {
 // given). The profiles the driver makes for it go to the browser's own folder
 // too (it makes them in the system's temporary folder).
 export async function launchBrowser(name) {
-  const folder = scratch(name);
-  const home = path.join(folder, 'home');
-  mkdirSync(home);
-  const env = {
-    PATH: process.env.PATH || '/usr/bin:/bin',
-    HOME: home,
-    XDG_CONFIG_HOME: path.join(home, '.config'),
-    XDG_CACHE_HOME: path.join(home, '.cache'),
-    XDG_RUNTIME_DIR: folder,
-    DBUS_SESSION_BUS_ADDRESS: 'disabled:',
-    LANG: 'C.UTF-8',
-    TZ: 'UTC',
-  };
+  const { folder, env } = ownFolder(name);
   const temp = process.env.TMPDIR;
   process.env.TMPDIR = folder;
   let browser;
