@@ -183,6 +183,10 @@ void TApplication::Run() {
     }
 }
 
+bool TApplication::LoopGoesOn() const {
+    return d_->loopGoesOn;
+}
+
 void TApplication::Terminate() {
     d_->terminated = true;
     // Every running loop, nested ones included, returns once control is back in it.

@@ -159,8 +159,11 @@ class TApplication {
     TForm* MainForm() const;
     // Shows the main window and dispatches events until Terminate; returns then.
     // An exception escaping one event is shown in the exception box, and the
-    // loop goes on.
+    // loop goes on. Where the loop is the host's own (a page's), Run returns
+    // once the main window is shown and LoopGoesOn is true: the events still
+    // to come need the application and its windows alive after that.
     void Run();
+    bool LoopGoesOn() const;
     void Terminate(); // the program ends once control is back in the loop
     bool Terminated() const;
     void Minimize(); // minimises the main window

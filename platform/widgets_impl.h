@@ -152,6 +152,7 @@ struct TApplication::Impl : NativeApplication {
     std::string title;
     TForm* mainForm = nullptr;
     bool terminated = false;
+    bool loopGoesOn = false; // RunLoop returned with the loop still to come
 };
 
 // The native hooks: what each backend does with its toolkit.
@@ -194,7 +195,9 @@ void ShowMessageBox(const std::string& text, NotifyHandler dismissed);
 void ApplyFormStyle(TForm::Impl& f); // the window takes f.style
 void MakeApplication(TApplication::Impl& a, int& argc, char** argv);
 void FreeApplication(TApplication::Impl& a);
-void RunLoop(TApplication::Impl& a); // dispatches events until Terminate
+// Dispatches events until Terminate; or, where the loop is the host's own,
+// sets a.loopGoesOn and returns.
+void RunLoop(TApplication::Impl& a);
 void QuitLoops(TApplication::Impl& a);
 
 } // namespace native

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     case Request::Play:
         break;
     }
-    TApplication application(argc, argv);
+    auto application = std::make_unique<TApplication>(argc, argv);
     // One game per session: a later start brings the running one forward (shown,
     // restored, raised, with any dialog that blocks it on top) and ends here,
     // before anything is read or stored.
@@ -105,24 +105,32 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        application.SetTitle("Duplora");
+        application->SetTitle("Duplora");
 
         auto mainWindow = std::make_unique<TfrmMain>();
         frmMain = mainWindow.get();
-        application.SetMainForm(frmMain);
+        application->SetMainForm(frmMain);
         frmMain->FormCreate();
 
         auto themes = std::make_unique<TfrmTemas>();
         frmTemas = themes.get();
 
-        application.Run();
+        application->Run();
+        if (application->LoopGoesOn()) {
+            // The host's loop (a page's) runs the game from here: the
+            // application and its windows outlive main.
+            themes.release();
+            mainWindow.release();
+            application.release();
+            return 0;
+        }
 
         // The last window made goes first; the main window's destruction
         // removes the notification-area icon.
         themes.reset();
         mainWindow.reset();
     } catch (const std::exception& e) {
-        application.ShowException(e.what());
+        application->ShowException(e.what());
     }
     return 0;
 }

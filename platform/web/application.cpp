@@ -1,6 +1,6 @@
 // The application in the page: the browser's own event loop is the program's.
-// Run shows the main window and hands control back to the browser, the
-// program's state living on; Terminate ends the game and leaves a control
+// Run shows the main window and returns, and main ends with the program's
+// state living on (the runtime is kept); Terminate ends the game and leaves a control
 // that starts it again.
 #include "platform/web/web_impl.h"
 
@@ -71,9 +71,9 @@ void FreeApplication(TApplication::Impl&) {}
 
 void RunLoop(TApplication::Impl& a) {
     a.running = true;
-    // Back to the browser, leaving every object of the program alive: the
-    // events that follow are the loop.
-    emscripten_exit_with_live_runtime();
+    // The browser's own loop goes on once main is back: the events that follow
+    // are the loop, and main leaves every object of the program alive.
+    a.loopGoesOn = true;
 }
 
 void QuitLoops(TApplication::Impl& a) {
