@@ -119,9 +119,9 @@ int main(int argc, char** argv) {
         if (application->LoopGoesOn()) {
             // The host's loop (a page's) runs the game from here: the
             // application and its windows outlive main.
-            themes.release();
-            mainWindow.release();
-            application.release();
+            static_cast<void>(themes.release());
+            static_cast<void>(mainWindow.release());
+            static_cast<void>(application.release());
             return 0;
         }
 
