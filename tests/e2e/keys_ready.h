@@ -15,7 +15,8 @@ inline bool WaitKeyboard(Desktop& desk, Game& game, Ms timeout = Ms(10000)) {
 
 // Wine makes the window active a while after the X focus, now and then not at
 // all until it is activated again (as from the task bar): keys count once the
-// help answers F1; it is closed again with Escape. Elsewhere the focus is enough.
+// help answers F1; it is closed again with Escape, which may need the same
+// help. Elsewhere the focus is enough.
 inline testing::AssertionResult WaitTakesKeys(Desktop& desk, Game& game) {
     if (!WaitKeyboard(desk, game)) {
         return testing::AssertionFailure() << "the window never had the keyboard";
@@ -37,8 +38,18 @@ inline testing::AssertionResult WaitTakesKeys(Desktop& desk, Game& game) {
     if (!answered) {
         return testing::AssertionFailure() << "the window does not answer its keys";
     }
-    desk.KeyTap(XK_Escape);
-    if (!desk.WaitUntil([&] { return !game.HelpShown(); }, Ms(10000))) {
+    // Its Escape may be lost the same way: tapped again, activated again.
+    const bool closed = desk.WaitUntil(
+        [&] {
+            desk.KeyTap(XK_Escape);
+            if (desk.WaitUntil([&] { return !game.HelpShown(); }, Ms(2000))) {
+                return true;
+            }
+            desk.Activate(game.MainId());
+            return false;
+        },
+        Ms(30000));
+    if (!closed) {
         return testing::AssertionFailure() << "the help did not close";
     }
     return testing::AssertionSuccess();
