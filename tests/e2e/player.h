@@ -96,10 +96,16 @@ class Player {
             Cell v = unknown_.front();
             unknown_.erase(unknown_.begin());
             Image fv = Second(v);
-            if (fv == first.face) {
+            // A pair is found when both show the same: both faces, or both a
+            // frame of the vanish caught while a loaded program stalls in it.
+            if (fv == first.face || Look(first.cell.col, first.cell.row) == fv) {
                 ++found_;
                 lastFound_ = v;
             } else {
+                if (!(Look(first.cell.col, first.cell.row) == first.face)) {
+                    throw std::runtime_error(
+                        "the first coin of an unequal pair did not stay face up");
+                }
                 known_.push_back(first);
                 known_.push_back({v, fv});
                 pending_ = {first.cell, v};
