@@ -12,6 +12,7 @@
 
 #include "backend.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <string>
@@ -28,6 +29,17 @@ bool IsMainForm(const TForm* form);
 
 // Shows the exception box for an exception that escaped a handler.
 void ReportException(const std::string& message);
+
+// Cuts the rectangle from (left, top) to (right, bottom), right and bottom
+// excluded, to a surface of width x height; false when nothing of it is left.
+// For the backends that draw into pixel buffers of their own.
+inline bool ClipToSurface(int& left, int& top, int& right, int& bottom, int width, int height) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width);
+    bottom = std::min(bottom, height);
+    return left < right && top < bottom;
+}
 
 // Runs run(handler); an exception escaping it is shown in the exception box
 // and goes no further. The one place a handler's exception is caught

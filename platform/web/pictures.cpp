@@ -106,11 +106,7 @@ TColor TBitmap::Pixel(int x, int y) const {
 
 void TCanvas::FillRect(int left, int top, int right, int bottom) {
     TBitmap::Impl& b = bitmap_.impl();
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, b.width);
-    bottom = std::min(bottom, b.height);
-    if (right <= left || bottom <= top) {
+    if (!ClipToSurface(left, top, right, bottom, b.width, b.height)) {
         return;
     }
     const std::uint32_t word = PixelOf(brushColor);
