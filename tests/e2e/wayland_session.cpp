@@ -169,6 +169,23 @@ std::string PrivateX11(const std::string& runtime, bool bus) {
     return s;
 }
 
+// A private /tmp before that, for sway, whose Xwayland runs as the session's
+// user: it writes its lock file and compiled keymap there under the display
+// number it finds free, and cannot replace what another user's X server left
+// behind under that number. The session's own folder, where it is inside /tmp,
+// stays in view.
+std::string PrivateTmp(const std::string& folder) {
+    const std::string tmp = fs::canonical("/tmp").string();
+    const std::string own = fs::canonical(folder).string();
+    const std::string cover = "mount -t tmpfs -o mode=1777 tmpfs '" + tmp + "' || exit 1\n";
+    if (own.rfind(tmp + "/", 0) != 0) {
+        return cover;
+    }
+    return "exec 3<'" + own + "' || exit 1\n" + cover + "mkdir -p '" + own +
+           "' && mount --no-canonicalize --bind /proc/self/fd/3 '" + own + "' || exit 1\n" +
+           "exec 3<&-\n";
+}
+
 } // namespace
 
 void WaylandSession::StartSway(const Options& options) {
@@ -188,7 +205,7 @@ void WaylandSession::StartSway(const Options& options) {
     }
     conf << "exec env > " << compositorRuntime_ << "/env\n";
     conf.close();
-    const std::string script = PrivateX11(compositorRuntime_, false) +
+    const std::string script = PrivateTmp(home_) + PrivateX11(compositorRuntime_, false) +
                                "exec setpriv --reuid=" + std::to_string(kSessionUser) +
                                " --regid=" + std::to_string(kSessionUser) +
                                " --clear-groups sway -c '" + config + "'";
