@@ -28,6 +28,8 @@ add_library(duplora_assets INTERFACE)
 # tools/picturepixels, built for the build machine here as the Linux program
 # builds it (Qt 6 and libjpeg of the build machine), so the page shows the very
 # pixels the Linux program shows and decodes nothing before its first board.
+# A picture of few colours is indexed (a byte a pixel): the bytes of a
+# WebAssembly module cost the page's load by their number, compressed or not.
 include(ExternalProject)
 set(duplora_host_dir ${CMAKE_BINARY_DIR}/host-tools)
 ExternalProject_Add(duplora_host_picturepixels
@@ -49,7 +51,8 @@ endforeach()
 add_custom_command(OUTPUT ${duplora_picture_pixels}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-          ${duplora_host_dir}/duplora_picturepixels ${duplora_picture_pixels} ${duplora_picture_args}
+          ${duplora_host_dir}/duplora_picturepixels --indexed ${duplora_picture_pixels}
+          ${duplora_picture_args}
   DEPENDS duplora_host_picturepixels ${duplora_host_dir}/duplora_picturepixels
           ${duplora_picture_deps}
   COMMENT "Pictures of a start as ready pixels"

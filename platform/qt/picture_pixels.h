@@ -7,6 +7,7 @@
 // without decoding anything.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -17,8 +18,18 @@ struct PicturePixels {
     int width;
     int height;
     bool alpha;                  // premultiplied ARGB, else opaque RGB
-    const std::uint32_t* pixels; // width x height words
+    const std::uint32_t* pixels; // width x height words, or nullptr where indexed:
+    // the picture's distinct words and, for each pixel, the index of its word
+    // among them, a byte where it has 256 words or fewer, else two bytes
+    const std::uint32_t* words = nullptr;
+    const std::uint8_t* picks = nullptr;
+    const std::uint16_t* widePicks = nullptr;
 };
+
+// The word of pixel i (row after row) in either form.
+inline std::uint32_t ReadyWord(const PicturePixels& p, std::size_t i) {
+    return p.pixels ? p.pixels[i] : p.words[p.picks ? p.picks[i] : p.widePicks[i]];
+}
 
 // Every picture built in so (defined by the generated source).
 extern const PicturePixels kPicturePixels[];

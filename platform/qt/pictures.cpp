@@ -134,7 +134,8 @@ void TCanvas::CopyFrom(const TBitmap& source, int width, int height, int x, int 
 QImage DecodePicture(const std::string& assetName) {
     // The pictures a start needs were decoded when the program was built:
     // shown from where they lie, nothing decoded, nothing copied.
-    if (const PicturePixels* ready = FindPicturePixels(assetName)) {
+    const PicturePixels* ready = FindPicturePixels(assetName);
+    if (ready && ready->pixels) {
         return QImage(reinterpret_cast<const uchar*>(ready->pixels), ready->width, ready->height,
                       ready->width * 4,
                       ready->alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);

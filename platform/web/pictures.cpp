@@ -152,11 +152,21 @@ void TImage::LoadPicture(const std::string& assetName) {
     b.width = ready->width;
     b.height = ready->height;
     const std::size_t count = static_cast<std::size_t>(b.width) * b.height;
-    // Copied as a block, then 0xAARRGGBB words to the canvas's bytes red,
-    // green, blue, alpha in place.
-    b.pixels.assign(ready->pixels, ready->pixels + count);
-    for (std::uint32_t& w : b.pixels) {
-        w = (w & 0xff00ff00u) | ((w >> 16) & 0xffu) | ((w & 0xffu) << 16);
+    // 0xAARRGGBB words to the canvas's bytes red, green, blue, alpha.
+    const auto turned = [](std::uint32_t w) {
+        return (w & 0xff00ff00u) | ((w >> 16) & 0xffu) | ((w & 0xffu) << 16);
+    };
+    if (ready->pixels) {
+        // Copied as a block, then turned in place.
+        b.pixels.assign(ready->pixels, ready->pixels + count);
+        for (std::uint32_t& w : b.pixels) {
+            w = turned(w);
+        }
+    } else {
+        b.pixels.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            b.pixels[i] = turned(ReadyWord(*ready, i));
+        }
     }
     if (PageScale() == 2) {
         b.doubled.resize(count * 4);

@@ -4,7 +4,12 @@
 // BMP reader, icons with its own icon reader (platform/qt/icon_picture.cpp),
 // then put in the 32-bit form the program keeps. So the words are exactly what
 // the program would decode at start.
-//   duplora_picturepixels OUT.cpp NAME=FILE...
+//   duplora_picturepixels [--indexed] [--table NAME] OUT.cpp NAME=FILE...
+// --indexed: a picture is written as its distinct words once each and, for
+// each pixel, the byte (256 words or fewer) or the two bytes that pick its
+// word, where that is smaller than a word per pixel.
+// --table NAME: the list is NAME and its length NAMECount (a second list beside
+// the program's kPicturePixels and kPicturePixelCount).
 #include "platform/jpeg.h"
 #include "platform/qt/qt_impl.h"
 #include "tools/pixel_words.h"
@@ -16,7 +21,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,11 +32,65 @@ int Fail(const std::string& what) {
     return 1;
 }
 
+// The picture as its distinct words and, for each pixel, the index of its
+// word, one byte or two; false where that is no smaller than a word a pixel.
+// wide: two bytes an index.
+bool Indexed(const std::string& array, const QImage& image, std::string& out, bool& wide) {
+    std::map<std::uint32_t, int> index;
+    std::vector<std::uint32_t> words;
+    std::vector<int> picks;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const auto [at, added] = index.emplace(line[x], static_cast<int>(words.size()));
+            if (added) {
+                words.push_back(line[x]);
+            }
+            picks.push_back(at->second);
+        }
+    }
+    wide = words.size() > 256;
+    const std::size_t bytes = words.size() * 4 + picks.size() * (wide ? 2 : 1);
+    if (words.size() > 65536 || bytes >= picks.size() * 4) {
+        return false;
+    }
+    out += "\nalignas(16) constexpr std::uint32_t " + array + "Words[] = {";
+    char word[16];
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        std::snprintf(word, sizeof word, "0x%08xu,", static_cast<unsigned>(words[i]));
+        out += (i % 6 == 0 ? "\n    " : " ") + std::string(word);
+    }
+    out += "\n};\n\nalignas(16) constexpr std::uint" + std::string(wide ? "16" : "8") + "_t " +
+           array + "Picks[] = {";
+    for (std::size_t i = 0; i < picks.size(); ++i) {
+        out += (i % 16 == 0 ? "\n    " : " ") + std::to_string(picks[i]) + ",";
+    }
+    out += "\n};\n";
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    bool indexed = false;
+    std::string table = "kPicturePixels", count = "kPicturePixelCount";
+    while (argc > 1 && std::string(argv[1]).rfind("--", 0) == 0) {
+        const std::string option = argv[1];
+        if (option == "--indexed") {
+            indexed = true;
+        } else if (option == "--table" && argc > 2) {
+            table = argv[2];
+            count = table + "Count";
+            --argc;
+            ++argv;
+        } else {
+            return Fail("unknown option " + option);
+        }
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        return Fail("usage: duplora_picturepixels OUT.cpp NAME=FILE...");
+        return Fail("usage: duplora_picturepixels [--indexed] [--table NAME] OUT.cpp NAME=FILE...");
     }
     std::string out =
         "// Made by duplora_picturepixels from the JPEG assets at build time; not to be "
@@ -84,15 +145,21 @@ int main(int argc, char** argv) {
             return Fail("not a 32-bit picture: " + path);
         }
         const std::string array = "kPicture" + std::to_string(i - 2);
-        out += duplora::tools::PixelWords(array, image);
+        std::string form = array;
+        bool wide = false;
+        if (indexed && Indexed(array, image, out, wide)) {
+            form = "nullptr, " + array + "Words, " + (wide ? "nullptr, " : "") + array + "Picks";
+        } else {
+            out += duplora::tools::PixelWords(array, image);
+        }
         list += "    {\"" + name + "\", " + std::to_string(image.width()) + ", " +
                 std::to_string(image.height()) + ", " +
-                (image.format() == QImage::Format_RGB32 ? "false" : "true") + ", " + array +
+                (image.format() == QImage::Format_RGB32 ? "false" : "true") + ", " + form +
                 "},\n";
     }
-    out += "\n} // namespace\n\nconst PicturePixels kPicturePixels[] = {\n" + list +
-           "};\nconst int kPicturePixelCount = " + std::to_string(argc - 2) +
-           ";\n\n} // namespace duplora\n";
+    out += "\n} // namespace\n\nextern const PicturePixels " + table + "[];\nextern const int " +
+           count + ";\nconst PicturePixels " + table + "[] = {\n" + list + "};\nconst int " +
+           count + " = " + std::to_string(argc - 2) + ";\n\n} // namespace duplora\n";
     QFile file(QString::fromLocal8Bit(argv[1]));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(out.data(), static_cast<qint64>(out.size())) !=

@@ -13,6 +13,11 @@
 
 #include <string>
 
+namespace duplora {
+extern const PicturePixels kIndexedPictures[];
+extern const int kIndexedPicturesCount;
+} // namespace duplora
+
 using namespace duplora;
 
 namespace {
@@ -60,6 +65,36 @@ TEST(ReadyPicture, OtherPicturesAreDecodedAsBefore) {
     EXPECT_EQ(FindPicturePixels("skin@2x.jpg"), nullptr);
     EXPECT_EQ(FindPicturePixels("ficha@2x.png"), nullptr);
     EXPECT_EQ(DecodePicture("skin@2x.jpg").size(), QSize(520, 646));
+}
+
+// The page's form of the same pictures: a picture's distinct words once each
+// and an index a pixel, one byte or two, gives every word of the program's.
+TEST(IndexedPicture, GivesEveryWordOfTheReadyPixels) {
+    int indexed = 0, wide = 0;
+    for (int i = 0; i < kPicturePixelCount; ++i) {
+        const PicturePixels& ready = kPicturePixels[i];
+        const PicturePixels* other = nullptr;
+        for (int j = 0; j < kIndexedPicturesCount; ++j) {
+            if (std::string(kIndexedPictures[j].name) == ready.name) {
+                other = &kIndexedPictures[j];
+            }
+        }
+        ASSERT_NE(other, nullptr) << ready.name;
+        EXPECT_EQ(other->width, ready.width) << ready.name;
+        EXPECT_EQ(other->height, ready.height) << ready.name;
+        EXPECT_EQ(other->alpha, ready.alpha) << ready.name;
+        const std::size_t count = static_cast<std::size_t>(ready.width) * ready.height;
+        std::size_t differing = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            differing += ReadyWord(*other, k) != ready.pixels[k] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0u) << ready.name;
+        indexed += other->pixels == nullptr ? 1 : 0;
+        wide += other->widePicks != nullptr ? 1 : 0;
+    }
+    // The sprites and faces (15 words or so) take a byte a pixel, the skin two.
+    EXPECT_GE(indexed, 41);
+    EXPECT_EQ(wide, 1);
 }
 
 } // namespace
