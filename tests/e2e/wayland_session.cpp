@@ -169,21 +169,46 @@ std::string PrivateX11(const std::string& runtime, bool bus) {
     return s;
 }
 
+// A word of a shell command: the text in single quotes.
+std::string Quoted(const std::string& text) {
+    std::string q = "'";
+    for (char ch : text) {
+        q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    }
+    return q + "'";
+}
+
 // A private /tmp before that, for sway, whose Xwayland runs as the session's
 // user: it writes its lock file and compiled keymap there under the display
 // number it finds free, and cannot replace what another user's X server left
-// behind under that number. The session's own folder, where it is inside /tmp,
-// stays in view.
-std::string PrivateTmp(const std::string& folder) {
+// behind under that number. What the session needs of the machine's /tmp stays
+// in view: the folders there that hold the session's own folder, the tests and
+// the program (a build tree in /tmp).
+std::string PrivateTmp(const std::vector<std::string>& needed) {
     const std::string tmp = fs::canonical("/tmp").string();
-    const std::string own = fs::canonical(folder).string();
-    const std::string cover = "mount -t tmpfs -o mode=1777 tmpfs '" + tmp + "' || exit 1\n";
-    if (own.rfind(tmp + "/", 0) != 0) {
-        return cover;
+    std::set<std::string> kept;
+    for (const std::string& path : needed) {
+        std::error_code ec;
+        const std::string real = fs::canonical(path, ec).string();
+        if (!ec && real.rfind(tmp + "/", 0) == 0) {
+            const std::size_t end = real.find('/', tmp.size() + 1);
+            kept.insert(real.substr(0, end));
+        }
     }
-    return "exec 3<'" + own + "' || exit 1\n" + cover + "mkdir -p '" + own +
-           "' && mount --no-canonicalize --bind /proc/self/fd/3 '" + own + "' || exit 1\n" +
-           "exec 3<&-\n";
+    if (kept.size() > 6) {
+        throw std::runtime_error("too many folders of /tmp to keep in view");
+    }
+    std::string open, bind, close;
+    int fd = 3;
+    for (const std::string& folder : kept) {
+        const std::string n = std::to_string(fd++);
+        open += "exec " + n + "<" + Quoted(folder) + " || exit 1\n";
+        bind += "mkdir -p " + Quoted(folder) + " && mount --no-canonicalize --bind /proc/self/fd/" +
+                n + " " + Quoted(folder) + " || exit 1\n";
+        close += "exec " + n + "<&-\n";
+    }
+    return open + "mount -t tmpfs -o mode=1777 tmpfs " + Quoted(tmp) + " || exit 1\n" + bind +
+           close;
 }
 
 } // namespace
@@ -205,7 +230,9 @@ void WaylandSession::StartSway(const Options& options) {
     }
     conf << "exec env > " << compositorRuntime_ << "/env\n";
     conf.close();
-    const std::string script = PrivateTmp(home_) + PrivateX11(compositorRuntime_, false) +
+    const std::string script = PrivateTmp({home_, fs::read_symlink("/proc/self/exe").string(),
+                                           fs::current_path().string()}) +
+                               PrivateX11(compositorRuntime_, false) +
                                "exec setpriv --reuid=" + std::to_string(kSessionUser) +
                                " --regid=" + std::to_string(kSessionUser) +
                                " --clear-groups sway -c '" + config + "'";
