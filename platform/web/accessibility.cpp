@@ -51,6 +51,10 @@ void ReadGrid(GridOverlay& g) {
 void SetAccessible(TControl& control, AccessibleRole role, const std::string& name,
                    NotifyHandler press) {
     TControl::Impl& c = control.impl();
+    if (WaitsForPage(
+            c, [&control, role, name, press] { SetAccessible(control, role, name, press); })) {
+        return;
+    }
     if (c.element) {
         duplora_element_name(c.element, role == AccessibleRole::Button ? "button" : "", name.c_str(),
                              new NotifyHandler(std::move(press)));
@@ -62,6 +66,9 @@ void SetAccessible(TControl& control, AccessibleRole role, const std::string& na
 }
 
 void SetDrawnButtons(TControl& picture, std::vector<DrawnButton> buttons) {
+    if (WaitsForPage(picture.impl(), [&picture, buttons] { SetDrawnButtons(picture, buttons); })) {
+        return;
+    }
     for (DrawnButton& b : buttons) {
         Overlay(picture.impl(), 1, b.name, b.left, b.top, b.width, b.height,
                 new NotifyHandler(std::move(b.press)));
@@ -70,6 +77,9 @@ void SetDrawnButtons(TControl& picture, std::vector<DrawnButton> buttons) {
 
 void SetAccessibleGrid(TControl& picture, AccessibleGrid grid) {
     TControl::Impl& c = picture.impl();
+    if (WaitsForPage(c, [&picture, grid] { SetAccessibleGrid(picture, grid); })) {
+        return;
+    }
     GridOverlay& g = Grids()[&c];
     g.grid = std::move(grid);
     g.element = Overlay(c, 3, g.grid.name, 0, 0, g.grid.columns * g.grid.cellWidth,

@@ -8,6 +8,7 @@
 #include "platform/forms.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace duplora {
@@ -34,6 +35,11 @@ struct NativeControl {
 
 struct NativeForm {
     int element = 0;
+    // A form is no element of the page before its first showing: what the page
+    // is asked for it and its controls till then waits here, in order, and is
+    // done at that showing (a form nobody has seen costs the page nothing).
+    bool made = false;
+    std::vector<std::pair<const void*, NotifyHandler>> waiting; // by control (nullptr: the form)
     bool shown = false;
     bool minimized = false;
     bool inModal = false;

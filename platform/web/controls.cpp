@@ -36,6 +36,9 @@ int ElementKind(ControlKind kind) {
 namespace native {
 
 void CreateControl(TControl::Impl& c) {
+    if (WaitsForPage(c, [&c] { CreateControl(c); })) {
+        return;
+    }
     ParentImpl* p = c.host;
     if (!p || !p->element) {
         return;
@@ -58,6 +61,7 @@ void CreateControl(TControl::Impl& c) {
 }
 
 void DestroyControl(TControl::Impl& c) {
+    ForgetWaiting(c);
     PointerForget(c);
     AccessibleForget(c);
     if (c.element) {
@@ -73,6 +77,9 @@ void DestroyControl(TControl::Impl& c) {
 }
 
 void PlaceControl(TControl::Impl& c, const ControlBounds& before) {
+    if (WaitsForPage(c, [&c] { PlaceControl(c, c.Bounds()); })) {
+        return;
+    }
     if (c.element) {
         duplora_element_place(c.element, c.left, c.top, c.width, c.height);
         return;
@@ -82,6 +89,9 @@ void PlaceControl(TControl::Impl& c, const ControlBounds& before) {
 }
 
 void ShowControl(TControl::Impl& c) {
+    if (WaitsForPage(c, [&c] { ShowControl(c); })) {
+        return;
+    }
     if (c.element) {
         duplora_element_show(c.element, c.visible ? 1 : 0);
         if (c.visible && c.asParent) {
@@ -93,6 +103,9 @@ void ShowControl(TControl::Impl& c) {
 }
 
 void InvalidateControl(TControl::Impl& c) {
+    if (WaitsForPage(c, [&c] { InvalidateControl(c); })) {
+        return;
+    }
     if (c.kind == ControlKind::Panel && c.element) {
         duplora_element_caption(c.element, c.caption.c_str());
         return;
@@ -109,6 +122,9 @@ void RepaintControl(TControl::Impl& c) {
 }
 
 void ApplyFont(TControl::Impl& c) {
+    if (WaitsForPage(c, [&c] { ApplyFont(c); })) {
+        return;
+    }
     if (c.element) {
         const bool ownColour = c.kind == ControlKind::Memo || c.kind == ControlKind::Panel ||
                                c.kind == ControlKind::CheckBox ||
@@ -130,7 +146,7 @@ bool Checked(const TControl::Impl& c) {
 }
 
 void SetChecked(TControl::Impl& c, bool checked) {
-    c.checked = checked;
+    c.checked = checked; // a control made later takes it
     if (c.element) {
         duplora_element_set_checked(c.element, checked ? 1 : 0);
     }
@@ -140,6 +156,9 @@ void SetLines(TControl::Impl& c, const std::vector<std::string>& lines) {
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         text += (i ? "\n" : "") + lines[i];
+    }
+    if (WaitsForPage(c, [&c, lines] { SetLines(c, lines); })) {
+        return;
     }
     if (c.element) {
         duplora_element_text(c.element, text.c_str());
@@ -159,6 +178,10 @@ bool Focused(const TControl::Impl& c) {
 } // namespace native
 
 void SetTabOrder(const std::vector<TControl*>& controls) {
+    if (!controls.empty() &&
+        WaitsForPage(controls.front()->impl(), [controls] { SetTabOrder(controls); })) {
+        return;
+    }
     for (TControl* c : controls) {
         if (c->impl().element) {
             duplora_element_tab(c->impl().element);

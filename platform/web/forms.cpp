@@ -29,7 +29,56 @@ int TitleHeight(const TForm::Impl& f) {
 }
 
 void Place(TForm::Impl& f) {
-    duplora_form_place(f.element, f.options.left, f.options.top);
+    if (f.made) {
+        duplora_form_place(f.element, f.options.left, f.options.top);
+    }
+}
+
+// The outline as a path of rectangles, rows with the same runs as one.
+void Clip(TForm::Impl& f) {
+    const WindowMask& mask = f.mask;
+    std::string path;
+    const int top = TitleHeight(f);
+    // Rows alike (the same cells inside: the same runs) go as one; the runs
+    // are read only for each row unlike the one above it.
+    const auto row = [&mask](int y) {
+        return mask.inside.begin() + static_cast<std::ptrdiff_t>(y) * mask.width;
+    };
+    for (int y = 0; y < mask.height;) {
+        int rows = 1;
+        while (y + rows < mask.height && std::equal(row(y), row(y) + mask.width, row(y + rows))) {
+            ++rows;
+        }
+        for (const auto& [from, to] : InsideRuns(mask, y)) {
+            path += "M" + std::to_string(from) + " " + std::to_string(y + top) + "h" +
+                    std::to_string(to - from) + "v" + std::to_string(rows) + "h" +
+                    std::to_string(from - to) + "z";
+        }
+        y += rows;
+    }
+    duplora_form_clip(f.element, path.empty() ? "M0 0z" : path.c_str());
+}
+
+// The form's page side, at its first showing: its element and canvas, then
+// what was asked for it and its controls meanwhile.
+void Make(TForm::Impl& f) {
+    const TFormOptions& o = f.options;
+    f.element = duplora_form_create(&f, FormName(o).c_str(), o.caption.c_str(), o.clientWidth,
+                                    o.clientHeight, o.color, TitleHeight(f) ? 1 : 0);
+    f.made = true;
+    MakeSurface(f.parent, f.element, nullptr, 0, 0, o.clientWidth, o.clientHeight);
+    Place(f);
+    if (f.style == TFormStyle::fsStayOnTop) {
+        duplora_form_on_top(f.element, 1);
+    }
+    if (f.mask.width > 0) {
+        Clip(f);
+    }
+    std::vector<std::pair<const void*, NotifyHandler>> calls = std::move(f.waiting);
+    f.waiting.clear();
+    for (auto& call : calls) {
+        call.second();
+    }
 }
 
 void FirstActivation(TForm::Impl* f) {
@@ -57,18 +106,34 @@ TForm::Impl* FormOf(const ParentImpl& p) {
     return form ? &form->impl() : nullptr;
 }
 
+bool WaitsForPage(TControl::Impl& c, NotifyHandler call) {
+    TForm::Impl* f = c.host ? FormOf(*c.host) : nullptr;
+    if (!f || f->made) {
+        return false;
+    }
+    f->waiting.emplace_back(&c, std::move(call));
+    return true;
+}
+
+void ForgetWaiting(TControl::Impl& c) {
+    TForm::Impl* f = c.host ? FormOf(*c.host) : nullptr;
+    if (f && !f->made) {
+        auto& w = f->waiting;
+        w.erase(
+            std::remove_if(w.begin(), w.end(), [&c](const auto& call) { return call.first == &c; }),
+            w.end());
+    }
+}
+
 namespace native {
 
 void CreateForm(TForm::Impl& f) {
-    const TFormOptions& o = f.options;
-    f.element = duplora_form_create(&f, FormName(o).c_str(), o.caption.c_str(), o.clientWidth,
-                                    o.clientHeight, o.color, TitleHeight(f) ? 1 : 0);
-    MakeSurface(f.parent, f.element, nullptr, 0, 0, o.clientWidth, o.clientHeight);
-    Place(f);
+    f.made = false;
 }
 
 void DestroyForm(TForm::Impl& f) {
     f.closed = nullptr;
+    f.waiting.clear();
     if (f.element) {
         duplora_form_destroy(f.element);
         f.element = 0;
@@ -101,7 +166,9 @@ void EndModal(TForm::Impl& f) {
 }
 
 void ApplyFormStyle(TForm::Impl& f) {
-    duplora_form_on_top(f.element, f.style == TFormStyle::fsStayOnTop ? 1 : 0);
+    if (f.made) {
+        duplora_form_on_top(f.element, f.style == TFormStyle::fsStayOnTop ? 1 : 0);
+    }
 }
 
 } // namespace native
@@ -133,6 +200,9 @@ bool TForm::Visible() const {
 
 void TForm::Show() {
     TForm::Impl& f = *d_;
+    if (!f.made) {
+        Make(f);
+    }
     if (!f.placed) {
         f.placed = true;
         if (f.options.centred) {
@@ -162,7 +232,9 @@ void TForm::Show() {
 
 void TForm::Hide() {
     d_->shown = false;
-    duplora_form_show(d_->element, 0, 0, 0);
+    if (d_->made) {
+        duplora_form_show(d_->element, 0, 0, 0);
+    }
 }
 
 void TForm::Minimize() {
@@ -181,27 +253,9 @@ bool TForm::StartWindowSystemMove() {
 void TForm::SetMask(const WindowMask& mask) {
     CheckMask(mask);
     d_->mask = mask;
-    // The outline as a path of rectangles, rows with the same runs as one.
-    std::string path;
-    const int top = TitleHeight(*d_);
-    // Rows alike (the same cells inside: the same runs) go as one; the runs
-    // are read only for each row unlike the one above it.
-    const auto row = [&mask](int y) {
-        return mask.inside.begin() + static_cast<std::ptrdiff_t>(y) * mask.width;
-    };
-    for (int y = 0; y < mask.height;) {
-        int rows = 1;
-        while (y + rows < mask.height && std::equal(row(y), row(y) + mask.width, row(y + rows))) {
-            ++rows;
-        }
-        for (const auto& [from, to] : InsideRuns(mask, y)) {
-            path += "M" + std::to_string(from) + " " + std::to_string(y + top) + "h" +
-                    std::to_string(to - from) + "v" + std::to_string(rows) + "h" +
-                    std::to_string(from - to) + "z";
-        }
-        y += rows;
+    if (d_->made) {
+        Clip(*d_);
     }
-    duplora_form_clip(d_->element, path.empty() ? "M0 0z" : path.c_str());
 }
 
 } // namespace duplora

@@ -127,5 +127,10 @@ void MakeSurface(ParentImpl& p, int parentElement, TControl::Impl* panel, int le
 void RunAfterFirstActivation();
 // The form the surface belongs to.
 TForm::Impl* FormOf(const ParentImpl& p);
+// Where the control's form has no page side yet: the call is kept for its
+// first showing (true); else it is to be done now (false).
+bool WaitsForPage(TControl::Impl& c, NotifyHandler call);
+// A control that goes before its form was shown: its kept calls go too.
+void ForgetWaiting(TControl::Impl& c);
 
 } // namespace duplora

@@ -118,6 +118,33 @@ test('Tab goes round the themes dialog\'s radio buttons and OK, and never leaves
   }
 });
 
+// A form nobody has seen is no element of the page: the themes dialog is made
+// at its first showing, with what was set for it meanwhile (the stored theme
+// checked, its names, its tab order).
+test('the themes dialog is made in the page at its first showing, as it was set meanwhile', async () => {
+  const context = await browser.newContext();
+  try {
+    const page = await openGame(context, server.url, {
+      before: (p) => p.addInitScript(() => {
+        localStorage.setItem('Veltrano/Duplora/Theme Default', '0');
+        localStorage.setItem('Veltrano/Duplora/Theme Colors', '1');
+      }),
+    });
+    const made = () => page.evaluate(() => DP.els.filter((e) => e && e.dataset && e.dataset.form).map((e) => e.dataset.form));
+    assert.deepEqual(await made(), ['frmMain']);
+    await press(page, 'Alt+T');
+    assert.deepEqual(await made(), ['frmMain', 'frmTemas']);
+    assert.ok(await form(page, 'frmTemas').isVisible(), 'no themes dialog');
+    assert.deepEqual([await radio(page, 'Default').isChecked(), await radio(page, 'Colors').isChecked()],
+      [false, true]);
+    assert.deepEqual(await round(page, ['Tab', 'Tab', 'Tab']),
+      ['frmTemas: Default', 'frmTemas: Colors', 'frmTemas: OK'].slice(0, 3));
+    await page.screenshot({ path: shotPath('web-themes-first-showing') });
+  } finally {
+    await context.close();
+  }
+});
+
 // The arrows on a radio button choose; Enter, Space on the OK panel and Escape
 // close the dialog, which deals anew; EXIT stores the choice.
 const kCloses = [
