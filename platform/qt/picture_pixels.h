@@ -7,6 +7,7 @@
 // without decoding anything.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -20,15 +21,34 @@ struct PicturePixels {
     bool alpha;                  // premultiplied ARGB, else opaque RGB
     const std::uint32_t* pixels; // width x height words, or nullptr where indexed:
     // the picture's distinct words and, for each pixel, the index of its word
-    // among them, a byte where it has 256 words or fewer, else two bytes
+    // among them, a byte where it has 256 words or fewer, else two bytes;
+    // where runs are given, an index for each run of pixels alike, and runs the
+    // length of each (runCount of them)
     const std::uint32_t* words = nullptr;
     const std::uint8_t* picks = nullptr;
     const std::uint16_t* widePicks = nullptr;
+    const std::uint8_t* runs = nullptr;
+    std::size_t runCount = 0;
 };
 
-// The word of pixel i (row after row) in either form.
-inline std::uint32_t ReadyWord(const PicturePixels& p, std::size_t i) {
-    return p.pixels ? p.pixels[i] : p.words[p.picks ? p.picks[i] : p.widePicks[i]];
+// The picture's words, row after row, into out (width x height of them), from
+// either form.
+inline void ReadyWords(const PicturePixels& p, std::uint32_t* out) {
+    const std::size_t count = static_cast<std::size_t>(p.width) * p.height;
+    const auto word = [&p](std::size_t i) {
+        return p.words[p.picks ? p.picks[i] : p.widePicks[i]];
+    };
+    if (p.pixels) {
+        std::copy(p.pixels, p.pixels + count, out);
+    } else if (p.runs) {
+        for (std::size_t r = 0; r < p.runCount; ++r) {
+            out = std::fill_n(out, p.runs[r], word(r));
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i] = word(i);
+        }
+    }
 }
 
 // Every picture built in so (defined by the generated source).

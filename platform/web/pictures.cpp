@@ -164,8 +164,9 @@ void TImage::LoadPicture(const std::string& assetName) {
         }
     } else {
         b.pixels.resize(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            b.pixels[i] = turned(ReadyWord(*ready, i));
+        ReadyWords(*ready, b.pixels.data());
+        for (std::uint32_t& w : b.pixels) {
+            w = turned(w);
         }
     }
     if (PageScale() == 2) {

@@ -7,7 +7,8 @@
 //   duplora_picturepixels [--indexed] [--table NAME] OUT.cpp NAME=FILE...
 // --indexed: a picture is written as its distinct words once each and, for
 // each pixel, the byte (256 words or fewer) or the two bytes that pick its
-// word, where that is smaller than a word per pixel.
+// word, or for each run of pixels alike the index and the run's length, where
+// that is smaller than a word per pixel.
 // --table NAME: the list is NAME and its length NAMECount (a second list beside
 // the program's kPicturePixels and kPicturePixelCount).
 #include "platform/jpeg.h"
@@ -19,6 +20,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -32,10 +34,20 @@ int Fail(const std::string& what) {
     return 1;
 }
 
+template <typename T>
+void Array(std::string& out, const char* type, const std::string& name, const std::vector<T>& values) {
+    out += "\nalignas(16) constexpr " + std::string(type) + " " + name + "[] = {";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        out += (i % 16 == 0 ? "\n    " : " ") + std::to_string(values[i]) + ",";
+    }
+    out += "\n};\n";
+}
+
 // The picture as its distinct words and, for each pixel, the index of its
-// word, one byte or two; false where that is no smaller than a word a pixel.
-// wide: two bytes an index.
-bool Indexed(const std::string& array, const QImage& image, std::string& out, bool& wide) {
+// word (one byte or two), or for each run of pixels alike its word's index
+// and the run's length; false where neither is smaller than a word a pixel.
+// form: the entry's fields from its words on.
+bool Indexed(const std::string& array, const QImage& image, std::string& out, std::string& form) {
     std::map<std::uint32_t, int> index;
     std::vector<std::uint32_t> words;
     std::vector<int> picks;
@@ -49,9 +61,19 @@ bool Indexed(const std::string& array, const QImage& image, std::string& out, bo
             picks.push_back(at->second);
         }
     }
-    wide = words.size() > 256;
-    const std::size_t bytes = words.size() * 4 + picks.size() * (wide ? 2 : 1);
-    if (words.size() > 65536 || bytes >= picks.size() * 4) {
+    const bool wide = words.size() > 256;
+    std::vector<int> runPicks, runs;
+    for (std::size_t i = 0; i < picks.size(); ++i) {
+        if (!runs.empty() && runPicks.back() == picks[i] && runs.back() < 255) {
+            ++runs.back();
+        } else {
+            runPicks.push_back(picks[i]);
+            runs.push_back(1);
+        }
+    }
+    const std::size_t pick = wide ? 2 : 1;
+    const std::size_t each = picks.size() * pick, byRuns = runs.size() * (pick + 1);
+    if (words.size() > 65536 || words.size() * 4 + std::min(each, byRuns) >= picks.size() * 4) {
         return false;
     }
     out += "\nalignas(16) constexpr std::uint32_t " + array + "Words[] = {";
@@ -60,12 +82,16 @@ bool Indexed(const std::string& array, const QImage& image, std::string& out, bo
         std::snprintf(word, sizeof word, "0x%08xu,", static_cast<unsigned>(words[i]));
         out += (i % 6 == 0 ? "\n    " : " ") + std::string(word);
     }
-    out += "\n};\n\nalignas(16) constexpr std::uint" + std::string(wide ? "16" : "8") + "_t " +
-           array + "Picks[] = {";
-    for (std::size_t i = 0; i < picks.size(); ++i) {
-        out += (i % 16 == 0 ? "\n    " : " ") + std::to_string(picks[i]) + ",";
-    }
     out += "\n};\n";
+    const char* type = wide ? "std::uint16_t" : "std::uint8_t";
+    const bool byRun = byRuns < each;
+    Array(out, type, array + "Picks", byRun ? runPicks : picks);
+    form = array + "Words, " + (wide ? "nullptr, " : "") + array + "Picks";
+    if (byRun) {
+        Array(out, "std::uint8_t", array + "Runs", runs);
+        form += std::string(wide ? "" : ", nullptr") + ", " + array + "Runs, " +
+                std::to_string(runs.size());
+    }
     return true;
 }
 
@@ -145,10 +171,9 @@ int main(int argc, char** argv) {
             return Fail("not a 32-bit picture: " + path);
         }
         const std::string array = "kPicture" + std::to_string(i - 2);
-        std::string form = array;
-        bool wide = false;
-        if (indexed && Indexed(array, image, out, wide)) {
-            form = "nullptr, " + array + "Words, " + (wide ? "nullptr, " : "") + array + "Picks";
+        std::string form = array, indexedForm;
+        if (indexed && Indexed(array, image, out, indexedForm)) {
+            form = "nullptr, " + indexedForm;
         } else {
             out += duplora::tools::PixelWords(array, image);
         }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace duplora {
 extern const PicturePixels kIndexedPictures[];
@@ -68,9 +69,10 @@ TEST(ReadyPicture, OtherPicturesAreDecodedAsBefore) {
 }
 
 // The page's form of the same pictures: a picture's distinct words once each
-// and an index a pixel, one byte or two, gives every word of the program's.
+// and an index a pixel (one byte or two) or a run of pixels alike, gives every
+// word of the program's.
 TEST(IndexedPicture, GivesEveryWordOfTheReadyPixels) {
-    int indexed = 0, wide = 0;
+    int indexed = 0, wide = 0, byRuns = 0;
     for (int i = 0; i < kPicturePixelCount; ++i) {
         const PicturePixels& ready = kPicturePixels[i];
         const PicturePixels* other = nullptr;
@@ -84,17 +86,24 @@ TEST(IndexedPicture, GivesEveryWordOfTheReadyPixels) {
         EXPECT_EQ(other->height, ready.height) << ready.name;
         EXPECT_EQ(other->alpha, ready.alpha) << ready.name;
         const std::size_t count = static_cast<std::size_t>(ready.width) * ready.height;
+        // One word more, which must stay as it was: no run goes past the end.
+        std::vector<std::uint32_t> words(count + 1, 0x12345678u);
+        ReadyWords(*other, words.data());
         std::size_t differing = 0;
         for (std::size_t k = 0; k < count; ++k) {
-            differing += ReadyWord(*other, k) != ready.pixels[k] ? 1 : 0;
+            differing += words[k] != ready.pixels[k] ? 1 : 0;
         }
         EXPECT_EQ(differing, 0u) << ready.name;
+        EXPECT_EQ(words[count], 0x12345678u) << ready.name;
         indexed += other->pixels == nullptr ? 1 : 0;
         wide += other->widePicks != nullptr ? 1 : 0;
+        byRuns += other->runs != nullptr ? 1 : 0;
     }
-    // The sprites and faces (15 words or so) take a byte a pixel, the skin two.
+    // The sprites and faces (15 words or so) take a byte a pixel or a run, the
+    // skin two bytes a run.
     EXPECT_GE(indexed, 41);
     EXPECT_EQ(wide, 1);
+    EXPECT_GE(byRuns, 1);
 }
 
 } // namespace
