@@ -156,18 +156,11 @@ void TImage::LoadPicture(const std::string& assetName) {
     const auto turned = [](std::uint32_t w) {
         return (w & 0xff00ff00u) | ((w >> 16) & 0xffu) | ((w & 0xffu) << 16);
     };
-    if (ready->pixels) {
-        // Copied as a block, then turned in place.
-        b.pixels.assign(ready->pixels, ready->pixels + count);
-        for (std::uint32_t& w : b.pixels) {
-            w = turned(w);
-        }
-    } else {
-        b.pixels.resize(count);
-        ReadyWords(*ready, b.pixels.data());
-        for (std::uint32_t& w : b.pixels) {
-            w = turned(w);
-        }
+    // Copied (a block, where they are words) or expanded, then turned in place.
+    b.pixels.resize(count);
+    ReadyWords(*ready, b.pixels.data());
+    for (std::uint32_t& w : b.pixels) {
+        w = turned(w);
     }
     if (PageScale() == 2) {
         b.doubled.resize(count * 4);
