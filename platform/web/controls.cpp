@@ -153,12 +153,12 @@ void SetChecked(TControl::Impl& c, bool checked) {
 }
 
 void SetLines(TControl::Impl& c, const std::vector<std::string>& lines) {
+    if (WaitsForPage(c, [&c, lines] { SetLines(c, lines); })) {
+        return;
+    }
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         text += (i ? "\n" : "") + lines[i];
-    }
-    if (WaitsForPage(c, [&c, lines] { SetLines(c, lines); })) {
-        return;
     }
     if (c.element) {
         duplora_element_text(c.element, text.c_str());
