@@ -34,12 +34,11 @@ struct NativeControl {
 };
 
 struct NativeForm {
+    // The page's element; 0 before the form's first showing: what the page is
+    // asked for its controls till then waits here, in order, and is done at
+    // that showing (a form nobody has seen costs the page nothing).
     int element = 0;
-    // A form is no element of the page before its first showing: what the page
-    // is asked for it and its controls till then waits here, in order, and is
-    // done at that showing (a form nobody has seen costs the page nothing).
-    bool made = false;
-    std::vector<std::pair<const void*, NotifyHandler>> waiting; // by control (nullptr: the form)
+    std::vector<std::pair<const void*, NotifyHandler>> waiting; // by control
     bool shown = false;
     bool minimized = false;
     bool inModal = false;

@@ -29,7 +29,7 @@ int TitleHeight(const TForm::Impl& f) {
 }
 
 void Place(TForm::Impl& f) {
-    if (f.made) {
+    if (f.element) {
         duplora_form_place(f.element, f.options.left, f.options.top);
     }
 }
@@ -65,7 +65,6 @@ void Make(TForm::Impl& f) {
     const TFormOptions& o = f.options;
     f.element = duplora_form_create(&f, FormName(o).c_str(), o.caption.c_str(), o.clientWidth,
                                     o.clientHeight, o.color, TitleHeight(f) ? 1 : 0);
-    f.made = true;
     MakeSurface(f.parent, f.element, nullptr, 0, 0, o.clientWidth, o.clientHeight);
     Place(f);
     if (f.style == TFormStyle::fsStayOnTop) {
@@ -108,7 +107,7 @@ TForm::Impl* FormOf(const ParentImpl& p) {
 
 bool WaitsForPage(TControl::Impl& c, NotifyHandler call) {
     TForm::Impl* f = c.host ? FormOf(*c.host) : nullptr;
-    if (!f || f->made) {
+    if (!f || f->element) {
         return false;
     }
     f->waiting.emplace_back(&c, std::move(call));
@@ -117,7 +116,7 @@ bool WaitsForPage(TControl::Impl& c, NotifyHandler call) {
 
 void ForgetWaiting(TControl::Impl& c) {
     TForm::Impl* f = c.host ? FormOf(*c.host) : nullptr;
-    if (f && !f->made) {
+    if (f && !f->element) {
         auto& w = f->waiting;
         w.erase(
             std::remove_if(w.begin(), w.end(), [&c](const auto& call) { return call.first == &c; }),
@@ -127,9 +126,7 @@ void ForgetWaiting(TControl::Impl& c) {
 
 namespace native {
 
-void CreateForm(TForm::Impl& f) {
-    f.made = false;
-}
+void CreateForm(TForm::Impl&) {} // made at its first showing
 
 void DestroyForm(TForm::Impl& f) {
     f.closed = nullptr;
@@ -166,7 +163,7 @@ void EndModal(TForm::Impl& f) {
 }
 
 void ApplyFormStyle(TForm::Impl& f) {
-    if (f.made) {
+    if (f.element) {
         duplora_form_on_top(f.element, f.style == TFormStyle::fsStayOnTop ? 1 : 0);
     }
 }
@@ -200,7 +197,7 @@ bool TForm::Visible() const {
 
 void TForm::Show() {
     TForm::Impl& f = *d_;
-    if (!f.made) {
+    if (!f.element) {
         Make(f);
     }
     if (!f.placed) {
@@ -232,7 +229,7 @@ void TForm::Show() {
 
 void TForm::Hide() {
     d_->shown = false;
-    if (d_->made) {
+    if (d_->element) {
         duplora_form_show(d_->element, 0, 0, 0);
     }
 }
@@ -253,7 +250,7 @@ bool TForm::StartWindowSystemMove() {
 void TForm::SetMask(const WindowMask& mask) {
     CheckMask(mask);
     d_->mask = mask;
-    if (d_->made) {
+    if (d_->element) {
         Clip(*d_);
     }
 }
