@@ -31,6 +31,7 @@ web_stages="install_web build_web web"
 web_build_stages="install_web build_web"
 
 passed=0
+failed_report=""
 failed=0
 problems=""
 
@@ -209,6 +210,17 @@ run_tests() {
     bad=$(echo "$line" | sed -E 's/.*, ([0-9]+) tests? failed.*/\1/')
     passed=$((passed + total - bad))
     failed=$((failed + bad))
+    # The failed tests by name, with the end of each one's output, for the
+    # summary at the very end (a long run's first lines are easily lost).
+    names=$(sed -n '/^The following tests FAILED:/,/^$/p' "$out" |
+        sed -n 's/^[[:space:]]*[0-9][0-9]* - \(.*\) (.*)$/\1/p')
+    if [ -n "$names" ] && [ -n "$failed_report" ]; then
+        echo "$names" | while IFS= read -r name; do
+            echo "---- $1: $name"
+            awk -v name="$name" '$0 ~ /^[0-9]+\/[0-9]+ Test: / { sub(/^[0-9]+\/[0-9]+ Test: /, ""); on = ($0 == name); next }
+                on && /^<end of output>$/ { on = 0 } on' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null | tail -n 25
+        done >>"$failed_report"
+    fi
     return "$status"
 }
 
@@ -361,6 +373,8 @@ play)
     done
     ;;
 test | web | web-build)
+    failed_report=$(mktemp) || exit 1
+    trap 'rm -f "$failed_report"' EXIT
     if [ "$mode" = web ]; then test_stages=$web_stages; fi
     if [ "$mode" = web-build ]; then test_stages=$web_build_stages; fi
     for s in $test_stages; do
@@ -371,6 +385,11 @@ test | web | web-build)
         fi
     done
     echo
+    if [ -s "$failed_report" ]; then
+        echo "Failed tests, each with the end of its output:"
+        cat "$failed_report"
+        echo
+    fi
     if [ -n "$problems" ]; then
         echo "Failed stages:$problems"
     fi
