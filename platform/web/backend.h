@@ -28,9 +28,16 @@ struct NativeParent {
 
 // Windowed controls (memo, panel, check box, radio button, button) are elements
 // of their own; the others are drawn on their parent's canvas.
+// A windowed control hidden when it would be made waits for its first
+// showing (a hidden panel's controls with it): what the page is asked for it
+// meanwhile waits here, in order, as a form's calls wait for the form.
+using PageCalls = std::vector<std::pair<const void*, NotifyHandler>>; // by control
+
 struct NativeControl {
     int element = 0;
     bool checked = false;
+    bool waitsForShowing = false;
+    PageCalls waiting;
 };
 
 struct NativeForm {
@@ -38,7 +45,7 @@ struct NativeForm {
     // asked for its controls till then waits here, in order, and is done at
     // that showing (a form nobody has seen costs the page nothing).
     int element = 0;
-    std::vector<std::pair<const void*, NotifyHandler>> waiting; // by control
+    PageCalls waiting;
     bool shown = false;
     bool minimized = false;
     bool inModal = false;

@@ -31,14 +31,9 @@ int ElementKind(ControlKind kind) {
     }
 }
 
-} // namespace
-
-namespace native {
-
-void CreateControl(TControl::Impl& c) {
-    if (WaitsForPage(c, [&c] { CreateControl(c); })) {
-        return;
-    }
+// A windowed control's element, in the page from now on, with what was asked
+// for it while it waited.
+void MakeElement(TControl::Impl& c) {
     ParentImpl* p = c.host;
     if (!p || !p->element) {
         return;
@@ -55,8 +50,31 @@ void CreateControl(TControl::Impl& c) {
         if (c.checked) {
             duplora_element_set_checked(c.element, 1);
         }
-    } else {
+    }
+    c.waitsForShowing = false;
+    RunWaiting(c.waiting);
+}
+
+} // namespace
+
+namespace native {
+
+// A windowed control that nobody sees yet is made at its first showing (the
+// help, the configuration and the about panels cost the start nothing).
+void CreateControl(TControl::Impl& c) {
+    if (WaitsForPage(c, [&c] { CreateControl(c); })) {
+        return;
+    }
+    ParentImpl* p = c.host;
+    if (!p || !p->element) {
+        return;
+    }
+    if (!c.Windowed()) {
         InvalidateBounds(c, c.Bounds());
+    } else if (c.visible) {
+        MakeElement(c);
+    } else {
+        c.waitsForShowing = true;
     }
 }
 
@@ -89,6 +107,9 @@ void PlaceControl(TControl::Impl& c, const ControlBounds& before) {
 }
 
 void ShowControl(TControl::Impl& c) {
+    if (c.waitsForShowing && c.visible) {
+        MakeElement(c);
+    }
     if (WaitsForPage(c, [&c] { ShowControl(c); })) {
         return;
     }
@@ -177,14 +198,20 @@ bool Focused(const TControl::Impl& c) {
 
 } // namespace native
 
+// Each control goes to the end of its parent's keyboard order, a control made
+// later when it is made.
 void SetTabOrder(const std::vector<TControl*>& controls) {
-    if (!controls.empty() &&
-        WaitsForPage(controls.front()->impl(), [controls] { SetTabOrder(controls); })) {
-        return;
-    }
-    for (TControl* c : controls) {
-        if (c->impl().element) {
-            duplora_element_tab(c->impl().element);
+    for (TControl* control : controls) {
+        TControl::Impl& c = control->impl();
+        if (WaitsForPage(c, [&c] {
+                if (c.element) {
+                    duplora_element_tab(c.element);
+                }
+            })) {
+            continue;
+        }
+        if (c.element) {
+            duplora_element_tab(c.element);
         }
     }
 }

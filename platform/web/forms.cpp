@@ -73,11 +73,25 @@ void Make(TForm::Impl& f) {
     if (f.mask.width > 0) {
         Clip(f);
     }
-    std::vector<std::pair<const void*, NotifyHandler>> calls = std::move(f.waiting);
-    f.waiting.clear();
-    for (auto& call : calls) {
-        call.second();
+    RunWaiting(f.waiting);
+}
+
+// Where the control's calls wait now, if they wait: its form's, its own, or
+// those of the nearest panel it lies on that is not in the page yet.
+PageCalls* WaitingOf(TControl::Impl& c) {
+    TForm::Impl* f = c.host ? FormOf(*c.host) : nullptr;
+    if (f && !f->element) {
+        return &f->waiting;
     }
+    if (c.waitsForShowing) {
+        return &c.waiting;
+    }
+    for (ParentImpl* at = c.host; at && at->control; at = at->control->host) {
+        if (!at->control->element) {
+            return &at->control->waiting;
+        }
+    }
+    return nullptr;
 }
 
 void FirstActivation(TForm::Impl* f) {
@@ -106,21 +120,28 @@ TForm::Impl* FormOf(const ParentImpl& p) {
 }
 
 bool WaitsForPage(TControl::Impl& c, NotifyHandler call) {
-    TForm::Impl* f = c.host ? FormOf(*c.host) : nullptr;
-    if (!f || f->element) {
+    PageCalls* waiting = WaitingOf(c);
+    if (!waiting) {
         return false;
     }
-    f->waiting.emplace_back(&c, std::move(call));
+    waiting->emplace_back(&c, std::move(call));
     return true;
 }
 
 void ForgetWaiting(TControl::Impl& c) {
-    TForm::Impl* f = c.host ? FormOf(*c.host) : nullptr;
-    if (f && !f->element) {
-        auto& w = f->waiting;
-        w.erase(
-            std::remove_if(w.begin(), w.end(), [&c](const auto& call) { return call.first == &c; }),
-            w.end());
+    if (PageCalls* w = WaitingOf(c)) {
+        const auto its = [&c](const auto& call) { return call.first == &c; };
+        w->erase(std::remove_if(w->begin(), w->end(), its), w->end());
+    }
+    c.waiting.clear();
+    c.waitsForShowing = false;
+}
+
+void RunWaiting(PageCalls& waiting) {
+    PageCalls calls = std::move(waiting);
+    waiting.clear();
+    for (auto& call : calls) {
+        call.second();
     }
 }
 

@@ -127,10 +127,13 @@ void MakeSurface(ParentImpl& p, int parentElement, TControl::Impl* panel, int le
 void RunAfterFirstActivation();
 // The form the surface belongs to.
 TForm::Impl* FormOf(const ParentImpl& p);
-// Where the control's form has no page side yet: the call is kept for its
-// first showing (true); else it is to be done now (false).
+// Where the control has no page side yet (its form, the control itself or a
+// panel it lies on waits for a first showing): the call is kept for that
+// showing (true); else it is to be done now (false).
 bool WaitsForPage(TControl::Impl& c, NotifyHandler call);
-// A control that goes before its form was shown: its kept calls go too.
+// A control that goes before it was made in the page: its kept calls go too.
 void ForgetWaiting(TControl::Impl& c);
+// Does the calls that waited, in order (those they add wait anew or are done).
+void RunWaiting(PageCalls& waiting);
 
 } // namespace duplora

@@ -270,8 +270,14 @@ export async function soundOff(page) {
   await page.clock.runFor(2 * kPeriod);
 }
 
-// Whether a check box of the main form is ticked, by its caption.
+// Whether a box of the configuration panel is ticked, by its caption: the
+// panel opened with the pointer, as a player reads it, and closed with its OK.
 export async function ticked(page, caption) {
-  return form(page, 'frmMain').locator('label', { hasText: caption }).locator('input')
+  await clickForm(page, 'frmMain', 161, 22);
+  await page.clock.runFor(2 * kPeriod);
+  const on = await form(page, 'frmMain').locator('label', { hasText: caption }).locator('input')
     .evaluate((i) => i.checked);
+  await form(page, 'frmMain').getByRole('button', { name: 'OK' }).click();
+  await page.clock.runFor(2 * kPeriod);
+  return on;
 }

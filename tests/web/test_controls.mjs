@@ -145,6 +145,37 @@ test('the themes dialog is made in the page at its first showing, as it was set 
   }
 });
 
+// Nobody sees the configuration panel or the help at the start: their
+// elements are made in the page at their first showing, as they were set
+// meanwhile (the stored Sound unticked, the help's text, the boxes' order).
+test('the configuration panel and the help are made in the page at their first showing', async () => {
+  const context = await browser.newContext();
+  try {
+    const page = await openGame(context, server.url, {
+      before: (p) => p.addInitScript(() => localStorage.setItem('Veltrano/Duplora/Sound', '0')),
+    });
+    const main = form(page, 'frmMain');
+    const made = () => Promise.all([main.locator('label').count(), main.locator('textarea').count(),
+      main.locator('button', { hasText: 'OK' }).count()]);
+    assert.deepEqual(await made(), [0, 0, 0]);
+    await press(page, 'Control+Comma');
+    assert.deepEqual(await made(), [3, 0, 1]);
+    assert.equal(await focused(page), 'frmMain: Icon on system tray');
+    assert.deepEqual(await Promise.all(['Icon on system tray', 'Always on top', 'Sound']
+      .map((c) => box(page, c).evaluate((i) => i.checked))), [true, true, false]);
+    assert.deepEqual(await round(page, ['Tab', 'Tab', 'Tab']),
+      ['frmMain: Always on top', 'frmMain: Sound', 'frmMain: OK']);
+    await press(page, 'F1');
+    assert.deepEqual(await made(), [3, 1, 1]);
+    assert.ok(await main.locator('textarea').isVisible(), 'no help');
+    assert.ok(!(await box(page, 'Sound').isVisible()), 'the configuration panel stays');
+    assert.match(await main.locator('textarea').inputValue(), /^ +\*\*\*\*\* Duplora \*\*\*\*\*\n\n Help:/);
+    await page.screenshot({ path: shotPath('web-help-first-showing') });
+  } finally {
+    await context.close();
+  }
+});
+
 // The arrows on a radio button choose; Enter, Space on the OK panel and Escape
 // close the dialog, which deals anew; EXIT stores the choice.
 const kCloses = [

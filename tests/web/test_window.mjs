@@ -259,11 +259,11 @@ test('a second tab waits while the first game runs, then starts with what that o
       await waitReadyOnClock(second);
       assert.equal(await second.locator('.waiting').count(), 0);
       assert.deepEqual(await place(second), [kDefaultPlace[0] + 30, kDefaultPlace[1] + 15]);
-      assert.equal(await ticked(second, 'Sound'), false);
       // The keyboard goes to the game in a task of its own after the first
       // board (the context's clock is the test's).
       await second.clock.runFor(kPeriod);
       assert.ok(await focusIn(second, 'div.form[data-form="frmMain"]'));
+      assert.equal(await ticked(second, 'Sound'), false);
       assert.deepEqual(await storedValues(second), stored);
       // "Play again" in the first tab waits in turn.
       await Promise.all([first.waitForEvent('load'),
