@@ -89,7 +89,7 @@ void DrawPicture(ParentImpl& p, const TControl::Impl& c, const Area& area) {
         return;
     }
     const int s = p.scale;
-    const std::uint32_t* words = s == 1 ? b.pixels.data() : b.Doubled().data();
+    const std::uint32_t* words = s == 1 ? b.Words().data() : b.Doubled().data();
     const int from = b.width * s, to = p.width * s;
     for (int y = shown.top * s; y < shown.bottom * s; ++y) {
         std::copy_n(words + static_cast<std::size_t>(y - c.top * s) * from + (shown.left - c.left) * s,

@@ -27,7 +27,32 @@ int PageScale() {
     return scale;
 }
 
+std::vector<std::uint32_t>& TBitmap::Impl::Words() {
+    if (ready) {
+        const std::size_t count = static_cast<std::size_t>(width) * height;
+        // 0xAARRGGBB words to the canvas's bytes red, green, blue, alpha.
+        const auto turned = [](std::uint32_t w) {
+            return (w & 0xff00ff00u) | ((w >> 16) & 0xffu) | ((w & 0xffu) << 16);
+        };
+        // Copied (a block, where they are words) or expanded, then turned in place.
+        pixels.resize(count);
+        ReadyWords(*ready, pixels.data());
+        ready = nullptr;
+        for (std::uint32_t& w : pixels) {
+            w = turned(w);
+        }
+        if (PageScale() == 2) {
+            doubled.resize(count * 4);
+            if (!duplora_art(art.c_str(), 2 * width, 2 * height, doubled.data())) {
+                doubled.clear();
+            }
+        }
+    }
+    return pixels;
+}
+
 const std::vector<std::uint32_t>& TBitmap::Impl::Doubled() {
+    const std::vector<std::uint32_t>& pixels = Words();
     if (doubled.empty() && width > 0 && height > 0) {
         doubled.resize(pixels.size() * 4);
         for (int y = 0; y < height; ++y) {
@@ -85,7 +110,7 @@ void CopyWords(const std::uint32_t* from, int fromStride, std::uint32_t* to, int
 TBitmap::TBitmap(int width, int height, TColor fill) : d_(std::make_unique<Impl>()) {
     d_->width = std::max(width, 0);
     d_->height = std::max(height, 0);
-    d_->pixels.assign(static_cast<std::size_t>(d_->width) * d_->height, PixelOf(fill));
+    d_->Words().assign(static_cast<std::size_t>(d_->width) * d_->height, PixelOf(fill));
 }
 
 TBitmap::~TBitmap() = default;
@@ -101,7 +126,7 @@ TColor TBitmap::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= d_->width || y >= d_->height) {
         return clBlack;
     }
-    return d_->pixels[static_cast<std::size_t>(y) * d_->width + x] & 0xffffffu;
+    return d_->Words()[static_cast<std::size_t>(y) * d_->width + x] & 0xffffffu;
 }
 
 void TCanvas::FillRect(int left, int top, int right, int bottom) {
@@ -110,7 +135,7 @@ void TCanvas::FillRect(int left, int top, int right, int bottom) {
         return;
     }
     const std::uint32_t word = PixelOf(brushColor);
-    FillWords(b.pixels, b.width, left, top, right, bottom, word);
+    FillWords(b.Words(), b.width, left, top, right, bottom, word);
     if (!b.doubled.empty()) {
         FillWords(b.doubled, 2 * b.width, 2 * left, 2 * top, 2 * right, 2 * bottom, word);
     }
@@ -118,8 +143,9 @@ void TCanvas::FillRect(int left, int top, int right, int bottom) {
 }
 
 void TCanvas::CopyFrom(const TBitmap& source, int width, int height, int x, int y) {
-    const TBitmap::Impl& from = source.impl();
+    TBitmap::Impl& from = const_cast<TBitmap::Impl&>(source.impl());
     TBitmap::Impl& to = bitmap_.impl();
+    std::vector<std::uint32_t>& toWords = to.Words();
     const int left = std::max(x, 0), top = std::max(y, 0);
     const int right = std::min({x + width, x + from.width, to.width});
     const int bottom = std::min({y + height, y + from.height, to.height});
@@ -129,15 +155,15 @@ void TCanvas::CopyFrom(const TBitmap& source, int width, int height, int x, int 
     // The source may be this very surface: rows in the order that reads each first.
     const bool upwards = &from == &to && y > 0;
     if (!to.doubled.empty()) {
-        const std::vector<std::uint32_t>& art = const_cast<TBitmap::Impl&>(from).Doubled();
+        const std::vector<std::uint32_t>& art = from.Doubled();
         CopyWords(art.data() + static_cast<std::ptrdiff_t>(2 * (top - y)) * 2 * from.width +
                       2 * (left - x),
                   2 * from.width,
                   to.doubled.data() + static_cast<std::ptrdiff_t>(2 * top) * 2 * to.width + 2 * left,
                   2 * to.width, 2 * (right - left), 2 * (bottom - top), upwards);
     }
-    CopyWords(from.pixels.data() + static_cast<std::ptrdiff_t>(top - y) * from.width + (left - x),
-              from.width, to.pixels.data() + static_cast<std::ptrdiff_t>(top) * to.width + left,
+    CopyWords(from.Words().data() + static_cast<std::ptrdiff_t>(top - y) * from.width + (left - x),
+              from.width, toWords.data() + static_cast<std::ptrdiff_t>(top) * to.width + left,
               to.width, right - left, bottom - top, upwards);
     to.Changed(left, top, right, bottom);
 }
@@ -151,23 +177,8 @@ void TImage::LoadPicture(const std::string& assetName) {
     TBitmap::Impl& b = bitmap->impl();
     b.width = ready->width;
     b.height = ready->height;
-    const std::size_t count = static_cast<std::size_t>(b.width) * b.height;
-    // 0xAARRGGBB words to the canvas's bytes red, green, blue, alpha.
-    const auto turned = [](std::uint32_t w) {
-        return (w & 0xff00ff00u) | ((w >> 16) & 0xffu) | ((w & 0xffu) << 16);
-    };
-    // Copied (a block, where they are words) or expanded, then turned in place.
-    b.pixels.resize(count);
-    ReadyWords(*ready, b.pixels.data());
-    for (std::uint32_t& w : b.pixels) {
-        w = turned(w);
-    }
-    if (PageScale() == 2) {
-        b.doubled.resize(count * 4);
-        if (!duplora_art(ArtName(assetName).c_str(), 2 * b.width, 2 * b.height, b.doubled.data())) {
-            b.doubled.clear();
-        }
-    }
+    b.ready = ready;
+    b.art = ArtName(assetName);
     b.owner = d_.get();
     canvas_.reset();
     d_->picture = std::move(bitmap);

@@ -77,16 +77,27 @@ namespace duplora {
 
 // A picture: one word per pixel as the canvas holds it (red in the lowest
 // byte, alpha in the highest), row after row.
+struct PicturePixels;
+
 struct TBitmap::Impl {
     int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
+    // A built-in picture keeps its ready pixels, and its double-size art's
+    // name, until its words are first needed: a picture nobody has drawn yet
+    // (a face before its coin turns, the animations) costs the start nothing.
+    const PicturePixels* ready = nullptr;
+    std::string art;
     // Where the page has two device pixels per pixel: the picture at twice
     // the size, its double-size art or its pixels doubled; empty until needed.
     std::vector<std::uint32_t> doubled;
     TControl::Impl* owner = nullptr; // the picture control it belongs to
     void Changed(int left, int top, int right, int bottom);
+    // The pixels, made from the ready ones at their first use.
+    std::vector<std::uint32_t>& Words();
     // The double-size pixels, made from the picture's own when there are none.
     const std::vector<std::uint32_t>& Doubled();
+
+private:
+    std::vector<std::uint32_t> pixels;
 };
 
 // Device pixels per pixel of the page's canvases: 2 where the screen has 1.5 or more.
