@@ -10,6 +10,23 @@ var DuploraPage = {
     sound: null,
     playing: null,
     add: function (el) { DP.els.push(el); return DP.els.length - 1; },
+    // The regular face is readied once the first board is there (nothing on
+    // it is regular): a surface that drew a text with it before it came is
+    // drawn again then.
+    regularReady: false,
+    drawnEarly: [],
+    readyRegular: function () {
+      var arrived = function () {
+        DP.regularReady = true;
+        var drawn = DP.drawnEarly;
+        DP.drawnEarly = [];
+        drawn.forEach(function (id) {
+          var el = DP.els[id];
+          if (el && el.isConnected && el.surface) _duplora_surface_repaint(el.surface);
+        });
+      };
+      document.fonts.load('11px "Liberation Sans"').then(arrived, arrived);
+    },
     css: function (color) {
       return 'rgb(' + (color & 255) + ',' + ((color >> 8) & 255) + ',' + ((color >> 16) & 255) + ')';
     },
@@ -248,8 +265,9 @@ var DuploraPage = {
     document.body.dataset.ready = '1';
     if (window.performance && performance.mark) performance.mark('duplora-ready');
     // The focus (which lays the page out at once) in a task of its own, after
-    // the page has been shown with its first board.
+    // the page has been shown with its first board; the regular face with it.
     setTimeout(function () {
+      DP.readyRegular();
       var first = DP.focusAtReady;
       DP.focusAtReady = null;
       var free = !document.activeElement || document.activeElement === document.body;
@@ -281,6 +299,7 @@ var DuploraPage = {
   },
   duplora_surface_events: function (id, surface) {
     var el = DP.els[id];
+    el.surface = surface;
     var c = el.canvas;
     var report = function (type, e) {
       var r = c.getBoundingClientRect();
@@ -315,6 +334,7 @@ var DuploraPage = {
     // next text (a canvas reads its font string anew on each setting).
     var font = DP.font(name, height, bold);
     if (el.textFont !== font) { ctx.font = font; el.textFont = font; }
+    if (!bold && !DP.regularReady && DP.drawnEarly.indexOf(id) < 0) DP.drawnEarly.push(id);
     var fill = DP.css(color);
     if (el.textFill !== fill) { ctx.fillStyle = fill; el.textFill = fill; }
     if (!el.textSet) { ctx.textBaseline = 'top'; el.textSet = true; }

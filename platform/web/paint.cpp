@@ -245,6 +245,13 @@ void PaintNow(ParentImpl& p) {
 
 } // namespace duplora
 
+// A face the surface's texts were drawn with has come since: all of it is
+// drawn again.
+extern "C" EMSCRIPTEN_KEEPALIVE void duplora_surface_repaint(void* surface) {
+    auto* p = static_cast<duplora::ParentImpl*>(surface);
+    duplora::InvalidateArea(*p, 0, 0, p->width, p->height);
+}
+
 // The page's microtask after the event that asked for it.
 extern "C" EMSCRIPTEN_KEEPALIVE void duplora_flush() {
     duplora::gSoonAsked = false;
