@@ -47,6 +47,9 @@ struct NativeForm {
     int element = 0;
     PageCalls waiting;
     bool shown = false;
+    // Shown, but painted and put into the page only at the end of its first
+    // activation (the main window: its first board is painted with it).
+    bool awaitsActivation = false;
     bool minimized = false;
     bool inModal = false;
     NotifyHandler closed; // what follows the modal display

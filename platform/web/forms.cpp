@@ -94,6 +94,14 @@ PageCalls* WaitingOf(TControl::Impl& c) {
     return nullptr;
 }
 
+// Painted before it goes into the page: a canvas out of the page takes its
+// texts' fonts without the page's styles being worked out first.
+void PutInPage(TForm::Impl& f) {
+    PaintNow(f.parent);
+    PaintShown();
+    duplora_form_show(f.element, 1, f.inModal ? 1 : 0, f.style == TFormStyle::fsStayOnTop);
+}
+
 void FirstActivation(TForm::Impl* f) {
     if (f->activated) {
         return;
@@ -102,8 +110,13 @@ void FirstActivation(TForm::Impl* f) {
     if (f->owner->OnActivate) {
         SafeCall([f] { f->owner->OnActivate(); });
     }
+    if (f->awaitsActivation) {
+        f->awaitsActivation = false;
+        if (f->shown) {
+            PutInPage(*f);
+        }
+    }
     if (IsMainForm(f->owner)) {
-        PaintNow(f->parent);
         RunAfterFirstActivation();
     }
 }
@@ -234,12 +247,13 @@ void TForm::Show() {
         duplora_form_unminimize(f.element);
     }
     f.shown = true;
-    // Painted before it goes into the page at its first showing: a canvas out
-    // of the page takes its texts' fonts without the page's styles being
-    // worked out first.
-    PaintNow(f.parent);
-    PaintShown();
-    duplora_form_show(f.element, 1, f.inModal ? 1 : 0, f.style == TFormStyle::fsStayOnTop);
+    // The main window goes into the page at the end of its first activation
+    // (the same event), painted once with its first board.
+    if (!f.activated && IsMainForm(f.owner)) {
+        f.awaitsActivation = true;
+    } else {
+        PutInPage(f);
+    }
     if (!f.activated) {
         // The form has the keyboard once it is shown: its first activation
         // follows as soon as the current event is over.

@@ -37,7 +37,7 @@ bool Seen(const ParentImpl& p) {
         at = at->control->host;
     }
     auto* form = dynamic_cast<TForm*>(at->owner);
-    return !form || form->impl().shown;
+    return !form || (form->impl().shown && !form->impl().awaitsActivation);
 }
 
 void FlushQueued() {
