@@ -18,17 +18,13 @@ std::vector<NotifyHandler>& DeferredWork() {
     return work;
 }
 
-void RunDeferred(void*) {
+void RunDeferred() {
     gFirstActivationDone = true;
     std::vector<NotifyHandler> tasks = std::move(DeferredWork());
     DeferredWork().clear();
     for (auto& task : tasks) {
         SafeCall(task);
     }
-}
-
-void EndPage(void*) {
-    duplora_page_ended();
 }
 
 } // namespace
@@ -45,7 +41,7 @@ void RunAfterFirstActivation() {
     // The first board is on the canvas now: the page says so, and the rest
     // follows once the browser has shown it.
     duplora_page_ready();
-    emscripten_async_call(RunDeferred, nullptr, 0);
+    RunLater(RunDeferred);
 }
 
 void SetScreenCursor(TCursor cursor) {
@@ -79,7 +75,7 @@ void RunLoop(TApplication::Impl& a) {
 void QuitLoops(TApplication::Impl& a) {
     if (a.running) {
         a.running = false;
-        emscripten_async_call(EndPage, nullptr, 0);
+        RunLater([] { duplora_page_ended(); });
     }
 }
 

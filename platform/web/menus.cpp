@@ -30,21 +30,11 @@ const std::vector<TMenuItem>& TPopupMenu::Items() const {
 
 } // namespace duplora
 
-namespace {
-
-void RunChosen(void* handler) {
-    auto* run = static_cast<duplora::NotifyHandler*>(handler);
-    duplora::SafeCall(*run);
-    delete run;
-}
-
-} // namespace
-
 extern "C" EMSCRIPTEN_KEEPALIVE void duplora_menu_chosen(void* menu, int index) {
     auto* d = static_cast<duplora::TPopupMenu::Impl*>(menu);
     if (index < 0 || static_cast<std::size_t>(index) >= d->items.size() ||
         !d->items[index].onClick) {
         return;
     }
-    emscripten_async_call(RunChosen, new duplora::NotifyHandler(d->items[index].onClick), 0);
+    duplora::RunLater(d->items[index].onClick);
 }

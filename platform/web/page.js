@@ -103,6 +103,9 @@ var DuploraPageServices = {
   duplora_soon: function () {
     Promise.resolve().then(function () { _duplora_flush(); });
   },
+  duplora_later: function (task) {
+    setTimeout(function () { _duplora_run_later(task); }, 0);
+  },
   duplora_interval: function (timer, ms) {
     return setInterval(function () { _duplora_timer(timer); }, ms);
   },

@@ -5,6 +5,7 @@
 #include "platform/web/web_impl.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <emscripten.h>
 
@@ -111,6 +112,10 @@ void DrawShape(ParentImpl& p, const TControl::Impl& c, const Area& area) {
 }
 
 } // namespace
+
+void RunLater(NotifyHandler task) {
+    duplora_later(new NotifyHandler(std::move(task)));
+}
 
 void RunSoon(NotifyHandler task) {
     gSoon.push_back(std::move(task));
@@ -250,6 +255,12 @@ void PaintNow(ParentImpl& p) {
 extern "C" EMSCRIPTEN_KEEPALIVE void duplora_surface_repaint(void* surface) {
     auto* p = static_cast<duplora::ParentImpl*>(surface);
     duplora::InvalidateArea(*p, 0, 0, p->width, p->height);
+}
+
+// The page's task that RunLater asked for.
+extern "C" EMSCRIPTEN_KEEPALIVE void duplora_run_later(void* task) {
+    const std::unique_ptr<duplora::NotifyHandler> run(static_cast<duplora::NotifyHandler*>(task));
+    duplora::SafeCall(*run);
 }
 
 // The page's microtask after the event that asked for it.

@@ -37,7 +37,7 @@ target_link_options(duplora PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=[addRunDependency,removeRunDependency]"
   # What the page calls back (platform/web/*.cpp), kept though nothing in the
   # program calls it.
-  "-sEXPORTED_FUNCTIONS=[_main,_duplora_control_event,_duplora_flush,_duplora_form_close,_duplora_form_menu,_duplora_form_pressed,_duplora_form_restore,_duplora_grid_press,_duplora_key,_duplora_menu_chosen,_duplora_message_dismissed,_duplora_pointer,_duplora_press,_duplora_surface_repaint,_duplora_timer]")
+  "-sEXPORTED_FUNCTIONS=[_main,_duplora_control_event,_duplora_flush,_duplora_form_close,_duplora_form_menu,_duplora_form_pressed,_duplora_form_restore,_duplora_grid_press,_duplora_key,_duplora_menu_chosen,_duplora_message_dismissed,_duplora_pointer,_duplora_press,_duplora_run_later,_duplora_surface_repaint,_duplora_timer]")
 set_target_properties(duplora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${duplora_site})
 # The double-size art, which the page reads before its start only where the
 # screen has 1.5 device pixels or more per pixel.

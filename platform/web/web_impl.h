@@ -68,6 +68,7 @@ void duplora_cursor(int shape);
 void duplora_hint(int surfaceEl, const char* text);
 int duplora_claimed();
 void duplora_soon();
+void duplora_later(void* task);
 int duplora_art(const char* name, int width, int height, void* pixels);
 int duplora_twelve_hour();
 double duplora_local_milliseconds(); // since the local midnight
@@ -114,6 +115,8 @@ void InvalidateArea(ParentImpl& p, int left, int top, int right, int bottom);
 // Runs the task once the current event has been handled (a microtask of the
 // page: before any timer, and before the browser shows the page again).
 void RunSoon(NotifyHandler task);
+// Runs the task in a task of the page's own, after the current one.
+void RunLater(NotifyHandler task);
 // The board's grid on the surface is read again: it has just been painted.
 void GridsPainted(ParentImpl& p);
 // A control that goes: the pointer's capture and the grid over it go too.
