@@ -8,6 +8,8 @@
 #include "platform/forms.h"
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -16,11 +18,28 @@ namespace duplora {
 // A form's client area or a panel: an element of the page holding a canvas,
 // drawn from the pixels kept here (one word per pixel, as the canvas holds
 // them: red in the lowest byte, alpha in the highest).
+// Words of pixels, not zeroed when the vector grows: every word is written
+// before it is read (a picture's from its ready pixels, a surface at its first
+// paint), and a start has some 200,000 of them.
+template <class T> struct UnfilledAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UnfilledAllocator<U>; };
+    UnfilledAllocator() = default;
+    template <class U> UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+    template <class U, class... Args> void construct(U* at, Args&&... args) {
+        if constexpr (sizeof...(Args) == 0) {
+            ::new (static_cast<void*>(at)) U;
+        } else {
+            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+        }
+    }
+};
+using PixelWords = std::vector<std::uint32_t, UnfilledAllocator<std::uint32_t>>;
+
 struct NativeParent {
     int element = 0; // the page's element; 0 until made
     int width = 0, height = 0;
     int scale = 1; // device pixels per pixel of the canvas (1 or 2)
-    std::vector<std::uint32_t> pixels; // width * scale x height * scale
+    PixelWords pixels; // width * scale x height * scale
     // The area that waits for a repaint, empty when none.
     int dirtyLeft = 0, dirtyTop = 0, dirtyRight = 0, dirtyBottom = 0;
     bool paintQueued = false;

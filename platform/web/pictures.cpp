@@ -27,7 +27,7 @@ int PageScale() {
     return scale;
 }
 
-std::vector<std::uint32_t>& TBitmap::Impl::Words() {
+PixelWords& TBitmap::Impl::Words() {
     if (ready) {
         const std::size_t count = static_cast<std::size_t>(width) * height;
         // 0xAARRGGBB words to the canvas's bytes red, green, blue, alpha.
@@ -51,8 +51,8 @@ std::vector<std::uint32_t>& TBitmap::Impl::Words() {
     return pixels;
 }
 
-const std::vector<std::uint32_t>& TBitmap::Impl::Doubled() {
-    const std::vector<std::uint32_t>& pixels = Words();
+const PixelWords& TBitmap::Impl::Doubled() {
+    const PixelWords& pixels = Words();
     if (doubled.empty() && width > 0 && height > 0) {
         doubled.resize(pixels.size() * 4);
         for (int y = 0; y < height; ++y) {
@@ -78,7 +78,7 @@ std::string ArtName(const std::string& asset) {
     return asset.substr(0, dot) + "@2x" + (suffix == ".jpg" ? suffix : ".png");
 }
 
-void FillWords(std::vector<std::uint32_t>& words, int stride, int left, int top, int right,
+void FillWords(PixelWords& words, int stride, int left, int top, int right,
                int bottom, std::uint32_t word) {
     for (int y = top; y < bottom; ++y) {
         std::fill_n(words.begin() + static_cast<std::ptrdiff_t>(y) * stride + left, right - left,
@@ -145,7 +145,7 @@ void TCanvas::FillRect(int left, int top, int right, int bottom) {
 void TCanvas::CopyFrom(const TBitmap& source, int width, int height, int x, int y) {
     TBitmap::Impl& from = const_cast<TBitmap::Impl&>(source.impl());
     TBitmap::Impl& to = bitmap_.impl();
-    std::vector<std::uint32_t>& toWords = to.Words();
+    PixelWords& toWords = to.Words();
     const int left = std::max(x, 0), top = std::max(y, 0);
     const int right = std::min({x + width, x + from.width, to.width});
     const int bottom = std::min({y + height, y + from.height, to.height});
@@ -155,7 +155,7 @@ void TCanvas::CopyFrom(const TBitmap& source, int width, int height, int x, int 
     // The source may be this very surface: rows in the order that reads each first.
     const bool upwards = &from == &to && y > 0;
     if (!to.doubled.empty()) {
-        const std::vector<std::uint32_t>& art = from.Doubled();
+        const PixelWords& art = from.Doubled();
         CopyWords(art.data() + static_cast<std::ptrdiff_t>(2 * (top - y)) * 2 * from.width +
                       2 * (left - x),
                   2 * from.width,

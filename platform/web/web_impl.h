@@ -89,16 +89,16 @@ struct TBitmap::Impl {
     std::string art;
     // Where the page has two device pixels per pixel: the picture at twice
     // the size, its double-size art or its pixels doubled; empty until needed.
-    std::vector<std::uint32_t> doubled;
+    PixelWords doubled;
     TControl::Impl* owner = nullptr; // the picture control it belongs to
     void Changed(int left, int top, int right, int bottom);
     // The pixels, made from the ready ones at their first use.
-    std::vector<std::uint32_t>& Words();
+    PixelWords& Words();
     // The double-size pixels, made from the picture's own when there are none.
-    const std::vector<std::uint32_t>& Doubled();
+    const PixelWords& Doubled();
 
 private:
-    std::vector<std::uint32_t> pixels;
+    PixelWords pixels;
 };
 
 // Device pixels per pixel of the page's canvases: 2 where the screen has 1.5 or more.
