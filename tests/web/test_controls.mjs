@@ -176,6 +176,41 @@ test('the configuration panel and the help are made in the page at their first s
   }
 });
 
+// The first board's one text is bold: the regular face is readied after it.
+// A text drawn with the regular face before it has come (here the about
+// panel's, the face held back by the test) is drawn again once it comes, and
+// looks as it does where the face was there in time.
+test('a text drawn before the regular face came is drawn again with it', async () => {
+  const shot = async (hold) => {
+    const context = await browser.newContext();
+    try {
+      const page = await openGame(context, server.url, {
+        before: (p) => hold && p.addInitScript(() => {
+          const load = FontFaceSet.prototype.load;
+          FontFaceSet.prototype.load = function (font, text) {
+            if (/bold/.test(font)) return load.call(this, font, text);
+            return new Promise((done) => {
+              window.releaseRegular = () => load.call(this, font, text).then(done);
+            });
+          };
+        }),
+      });
+      const state = () => page.evaluate(() => [DP.regularReady, DP.drawnEarly.length]);
+      await press(page, 'Control+i');
+      if (hold) {
+        assert.deepEqual(await state(), [false, 1], 'the about panel drew no regular text');
+        await page.evaluate(() => window.releaseRegular());
+      }
+      await page.waitForFunction(() => DP.regularReady && DP.drawnEarly.length === 0);
+      await page.clock.runFor(kPeriod);
+      return await form(page, 'frmMain').screenshot();
+    } finally {
+      await context.close();
+    }
+  };
+  assert.ok((await shot(true)).equals(await shot(false)), 'the about panel differs');
+});
+
 // The arrows on a radio button choose; Enter, Space on the OK panel and Escape
 // close the dialog, which deals anew; EXIT stores the choice.
 const kCloses = [
