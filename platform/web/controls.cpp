@@ -16,6 +16,12 @@ void InvalidateBounds(TControl::Impl& c, const ControlBounds& b) {
     }
 }
 
+// A control drawn on its parent's canvas asks nothing of the page before that
+// canvas is made: the canvas is painted whole at its making.
+bool DrawnWithoutCanvas(const TControl::Impl& c) {
+    return !c.Windowed() && !SurfaceOf(const_cast<TControl::Impl&>(c));
+}
+
 int ElementKind(ControlKind kind) {
     switch (kind) {
     case ControlKind::Memo:
@@ -62,6 +68,9 @@ namespace native {
 // A windowed control that nobody sees yet is made at its first showing (the
 // help, the configuration and the about panels cost the start nothing).
 void CreateControl(TControl::Impl& c) {
+    if (DrawnWithoutCanvas(c)) {
+        return;
+    }
     if (WaitsForPage(c, [&c] { CreateControl(c); })) {
         return;
     }
@@ -95,6 +104,9 @@ void DestroyControl(TControl::Impl& c) {
 }
 
 void PlaceControl(TControl::Impl& c, const ControlBounds& before) {
+    if (DrawnWithoutCanvas(c)) {
+        return;
+    }
     if (WaitsForPage(c, [&c] { PlaceControl(c, c.Bounds()); })) {
         return;
     }
@@ -107,6 +119,9 @@ void PlaceControl(TControl::Impl& c, const ControlBounds& before) {
 }
 
 void ShowControl(TControl::Impl& c) {
+    if (DrawnWithoutCanvas(c)) {
+        return;
+    }
     if (c.waitsForShowing && c.visible) {
         MakeElement(c);
     }
@@ -124,6 +139,9 @@ void ShowControl(TControl::Impl& c) {
 }
 
 void InvalidateControl(TControl::Impl& c) {
+    if (DrawnWithoutCanvas(c)) {
+        return;
+    }
     if (WaitsForPage(c, [&c] { InvalidateControl(c); })) {
         return;
     }
@@ -143,6 +161,9 @@ void RepaintControl(TControl::Impl& c) {
 }
 
 void ApplyFont(TControl::Impl& c) {
+    if (DrawnWithoutCanvas(c)) {
+        return;
+    }
     if (WaitsForPage(c, [&c] { ApplyFont(c); })) {
         return;
     }
