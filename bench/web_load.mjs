@@ -27,6 +27,8 @@ const rounds = Number(options.rounds);
 
 // Notes when the ready mark appears, in the page's own clock (milliseconds
 // since the navigation began).
+// The watch sees the body's ready mark alone: one that saw every change of
+// the page would cost a page that makes many elements a millisecond of its own.
 const kWatchReady = `(() => {
   const note = () => {
     if (document.body && document.body.dataset.ready !== undefined && !window.__readyAt) {
@@ -34,8 +36,16 @@ const kWatchReady = `(() => {
       console.debug('duplora-bench-ready ' + window.__readyAt);
     }
   };
-  new MutationObserver(note).observe(document, { attributes: true, childList: true, subtree: true });
+  const untilBody = new MutationObserver(() => {
+    if (!document.body) return;
+    untilBody.disconnect();
+    new MutationObserver(note).observe(document.body, { attributes: true, attributeFilter: ['data-ready'] });
+    note();
+  });
+  untilBody.observe(document, { childList: true, subtree: true });
 })();`;
+
+const kSettleMs = 250;
 
 const pages = {
   duplora: await serve(options.site, { gzip: true }),
@@ -80,6 +90,10 @@ async function loadOnce(name) {
   const files = server.sent.files.length;
   const each = server.sent.files.map((f) => `${f.path.replace(/^\//, '') || 'index.html'} ${(f.bytes / 1024).toFixed(1)} KB`);
   await page.close();
+  // A pause before the next load: a closed page's process ends in the
+  // background, and the load after it would share the cores with that end
+  // (the next load is another page's half the time).
+  await new Promise((settled) => setTimeout(settled, kSettleMs));
   return { ready, wasm, bytes, files, each };
 }
 
@@ -110,7 +124,7 @@ const bytesOf = (name) => results[name][results[name].length - 1].bytes;
 const verdict = (ok) => (ok ? 'met' : 'NOT met');
 console.log('## Browser page in headless Chromium');
 console.log();
-console.log(`Headless Chromium${version ? ' ' + version : ''} (\`bench/web_load.mjs\`), ${rounds} interleaved rounds after one warm-up load of each, every load with the browser's caches off, both pages served gzipped (level 9, each file compressed once, as a static server's precompression serves it) from 127.0.0.1. Time to content: from the navigation's start to the page's ready mark, seen from the console (no driver's script put into the page during the load) (Duplora: its whole first board drawn; the minimal Emscripten page, \`bench/minimal_web.cpp\`: its canvas filled from a pixel buffer). Bytes: everything the server sent for one whole load.`);
+console.log(`Headless Chromium${version ? ' ' + version : ''} (\`bench/web_load.mjs\`), ${rounds} interleaved rounds after one warm-up load of each, every load with the browser's caches off, both pages served gzipped (level 9, each file compressed once, as a static server's precompression serves it) from 127.0.0.1. Time to content: from the navigation's start to the page's ready mark, seen from the console (the driver's one script in the page watches the body's ready mark alone, no other change) (Duplora: its whole first board drawn; the minimal Emscripten page, \`bench/minimal_web.cpp\`: its canvas filled from a pixel buffer). Bytes: everything the server sent for one whole load.`);
 console.log();
 console.log('| page | time to content, median (ms) | fastest (ms) | slowest (ms) | WebAssembly received, median (ms) | sent, gzipped (KB) | files |');
 console.log('|---|---|---|---|---|---|---|');
