@@ -15,9 +15,6 @@
 
 namespace duplora {
 
-// A form's client area or a panel: an element of the page holding a canvas,
-// drawn from the pixels kept here (one word per pixel, as the canvas holds
-// them: red in the lowest byte, alpha in the highest).
 // Words of pixels, not zeroed when the vector grows: every word is written
 // before it is read (a picture's from its ready pixels, a surface at its first
 // paint), and a start has some 200,000 of them.
@@ -35,6 +32,9 @@ template <class T> struct UnfilledAllocator : std::allocator<T> {
 };
 using PixelWords = std::vector<std::uint32_t, UnfilledAllocator<std::uint32_t>>;
 
+// A form's client area or a panel: an element of the page holding a canvas,
+// drawn from the pixels kept here (one word per pixel, as the canvas holds
+// them: red in the lowest byte, alpha in the highest).
 struct NativeParent {
     int element = 0; // the page's element; 0 until made
     int width = 0, height = 0;
@@ -45,16 +45,18 @@ struct NativeParent {
     bool paintQueued = false;
 };
 
+// What the page is asked for while a form or control has no page side yet,
+// in order, each call by its control.
+using PageCalls = std::vector<std::pair<const void*, NotifyHandler>>;
+
 // Windowed controls (memo, panel, check box, radio button, button) are elements
 // of their own; the others are drawn on their parent's canvas.
-// A windowed control hidden when it would be made waits for its first
-// showing (a hidden panel's controls with it): what the page is asked for it
-// meanwhile waits here, in order, as a form's calls wait for the form.
-using PageCalls = std::vector<std::pair<const void*, NotifyHandler>>; // by control
-
 struct NativeControl {
     int element = 0;
     bool checked = false;
+    // A windowed control hidden when it would be made waits for its first
+    // showing (a hidden panel's controls with it): what the page is asked for
+    // it meanwhile waits here, as a form's calls wait for the form.
     bool waitsForShowing = false;
     PageCalls waiting;
 };

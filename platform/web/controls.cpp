@@ -16,10 +16,11 @@ void InvalidateBounds(TControl::Impl& c, const ControlBounds& b) {
     }
 }
 
-// A control drawn on its parent's canvas asks nothing of the page before that
-// canvas is made: the canvas is painted whole at its making.
-bool DrawnWithoutCanvas(const TControl::Impl& c) {
-    return !c.Windowed() && !SurfaceOf(const_cast<TControl::Impl&>(c));
+// Whether the call is not for now: kept for the control's first showing, or
+// needless for a control drawn on its parent's canvas before that canvas is
+// made (the canvas is painted whole at its making).
+bool NotNow(TControl::Impl& c, NotifyHandler call) {
+    return (!c.Windowed() && !SurfaceOf(c)) || WaitsForPage(c, std::move(call));
 }
 
 int ElementKind(ControlKind kind) {
@@ -68,10 +69,7 @@ namespace native {
 // A windowed control that nobody sees yet is made at its first showing (the
 // help, the configuration and the about panels cost the start nothing).
 void CreateControl(TControl::Impl& c) {
-    if (DrawnWithoutCanvas(c)) {
-        return;
-    }
-    if (WaitsForPage(c, [&c] { CreateControl(c); })) {
+    if (NotNow(c, [&c] { CreateControl(c); })) {
         return;
     }
     ParentImpl* p = c.host;
@@ -104,10 +102,7 @@ void DestroyControl(TControl::Impl& c) {
 }
 
 void PlaceControl(TControl::Impl& c, const ControlBounds& before) {
-    if (DrawnWithoutCanvas(c)) {
-        return;
-    }
-    if (WaitsForPage(c, [&c] { PlaceControl(c, c.Bounds()); })) {
+    if (NotNow(c, [&c] { PlaceControl(c, c.Bounds()); })) {
         return;
     }
     if (c.element) {
@@ -119,13 +114,10 @@ void PlaceControl(TControl::Impl& c, const ControlBounds& before) {
 }
 
 void ShowControl(TControl::Impl& c) {
-    if (DrawnWithoutCanvas(c)) {
-        return;
-    }
     if (c.waitsForShowing && c.visible) {
         MakeElement(c);
     }
-    if (WaitsForPage(c, [&c] { ShowControl(c); })) {
+    if (NotNow(c, [&c] { ShowControl(c); })) {
         return;
     }
     if (c.element) {
@@ -139,10 +131,7 @@ void ShowControl(TControl::Impl& c) {
 }
 
 void InvalidateControl(TControl::Impl& c) {
-    if (DrawnWithoutCanvas(c)) {
-        return;
-    }
-    if (WaitsForPage(c, [&c] { InvalidateControl(c); })) {
+    if (NotNow(c, [&c] { InvalidateControl(c); })) {
         return;
     }
     if (c.kind == ControlKind::Panel && c.element) {
@@ -161,10 +150,7 @@ void RepaintControl(TControl::Impl& c) {
 }
 
 void ApplyFont(TControl::Impl& c) {
-    if (DrawnWithoutCanvas(c)) {
-        return;
-    }
-    if (WaitsForPage(c, [&c] { ApplyFont(c); })) {
+    if (NotNow(c, [&c] { ApplyFont(c); })) {
         return;
     }
     if (c.element) {
@@ -224,15 +210,13 @@ bool Focused(const TControl::Impl& c) {
 void SetTabOrder(const std::vector<TControl*>& controls) {
     for (TControl* control : controls) {
         TControl::Impl& c = control->impl();
-        if (WaitsForPage(c, [&c] {
-                if (c.element) {
-                    duplora_element_tab(c.element);
-                }
-            })) {
-            continue;
-        }
-        if (c.element) {
-            duplora_element_tab(c.element);
+        const auto tab = [&c] {
+            if (c.element) {
+                duplora_element_tab(c.element);
+            }
+        };
+        if (!WaitsForPage(c, tab)) {
+            tab();
         }
     }
 }

@@ -52,12 +52,12 @@ PixelWords& TBitmap::Impl::Words() {
 }
 
 const PixelWords& TBitmap::Impl::Doubled() {
-    const PixelWords& pixels = Words();
+    const PixelWords& words = Words();
     if (doubled.empty() && width > 0 && height > 0) {
-        doubled.resize(pixels.size() * 4);
+        doubled.resize(words.size() * 4);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                const std::uint32_t w = pixels[static_cast<std::size_t>(y) * width + x];
+                const std::uint32_t w = words[static_cast<std::size_t>(y) * width + x];
                 std::uint32_t* to = doubled.data() + static_cast<std::size_t>(2 * y) * 2 * width + 2 * x;
                 to[0] = to[1] = to[2 * width] = to[2 * width + 1] = w;
             }
@@ -78,8 +78,8 @@ std::string ArtName(const std::string& asset) {
     return asset.substr(0, dot) + "@2x" + (suffix == ".jpg" ? suffix : ".png");
 }
 
-void FillWords(PixelWords& words, int stride, int left, int top, int right,
-               int bottom, std::uint32_t word) {
+void FillWords(PixelWords& words, int stride, int left, int top, int right, int bottom,
+               std::uint32_t word) {
     for (int y = top; y < bottom; ++y) {
         std::fill_n(words.begin() + static_cast<std::ptrdiff_t>(y) * stride + left, right - left,
                     word);

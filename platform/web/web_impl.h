@@ -76,10 +76,10 @@ double duplora_local_milliseconds(); // since the local midnight
 
 namespace duplora {
 
-// A picture: one word per pixel as the canvas holds it (red in the lowest
-// byte, alpha in the highest), row after row.
 struct PicturePixels;
 
+// A picture: one word per pixel as the canvas holds it (red in the lowest
+// byte, alpha in the highest), row after row.
 struct TBitmap::Impl {
     int width = 0, height = 0;
     // A built-in picture keeps its ready pixels, and its double-size art's
