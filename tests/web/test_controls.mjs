@@ -5,7 +5,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { form, launchBrowser, serve, shotPath } from './harness.mjs';
-import { allBacks, cell, kPeriod, openGame, site, storedValues } from './game.mjs';
+import { allBacks, cell, kKeyPath, kPeriod, openGame, site, storedValues } from './game.mjs';
 
 let server, browser;
 
@@ -18,9 +18,15 @@ after(async () => {
   await server?.close();
 });
 
-async function game() {
+// A game in a context of its own, with these values stored before its start
+// (by their names under the key path).
+async function game(stored = {}) {
   const context = await browser.newContext();
-  const page = await openGame(context, server.url);
+  const page = await openGame(context, server.url, {
+    before: (p) => p.addInitScript(([path, values]) => {
+      for (const [name, value] of Object.entries(values)) localStorage.setItem(path + name, value);
+    }, [kKeyPath, stored]),
+  });
   return { context, page, back: await cell(page, 0, 0) };
 }
 
@@ -122,14 +128,8 @@ test('Tab goes round the themes dialog\'s radio buttons and OK, and never leaves
 // at its first showing, with what was set for it meanwhile (the stored theme
 // checked, its names, its tab order).
 test('the themes dialog is made in the page at its first showing, as it was set meanwhile', async () => {
-  const context = await browser.newContext();
+  const { context, page } = await game({ 'Theme Default': '0', 'Theme Colors': '1' });
   try {
-    const page = await openGame(context, server.url, {
-      before: (p) => p.addInitScript(() => {
-        localStorage.setItem('Veltrano/Duplora/Theme Default', '0');
-        localStorage.setItem('Veltrano/Duplora/Theme Colors', '1');
-      }),
-    });
     const made = () => page.evaluate(() => DP.els.filter((e) => e && e.dataset && e.dataset.form).map((e) => e.dataset.form));
     assert.deepEqual(await made(), ['frmMain']);
     await press(page, 'Alt+T');
@@ -149,11 +149,8 @@ test('the themes dialog is made in the page at its first showing, as it was set 
 // elements are made in the page at their first showing, as they were set
 // meanwhile (the stored Sound unticked, the help's text, the boxes' order).
 test('the configuration panel and the help are made in the page at their first showing', async () => {
-  const context = await browser.newContext();
+  const { context, page } = await game({ Sound: '0' });
   try {
-    const page = await openGame(context, server.url, {
-      before: (p) => p.addInitScript(() => localStorage.setItem('Veltrano/Duplora/Sound', '0')),
-    });
     const main = form(page, 'frmMain');
     const made = () => Promise.all([main.locator('label').count(), main.locator('textarea').count(),
       main.locator('button', { hasText: 'OK' }).count()]);
