@@ -97,7 +97,7 @@ struct TBitmap::Impl {
     // The double-size pixels, made from the picture's own when there are none.
     const PixelWords& Doubled();
 
-private:
+  private:
     PixelWords pixels;
 };
 
